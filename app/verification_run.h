@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "checks/special_folder.h"
+
+class TfrmMain;
+
+// The steps that one press of Verify calls, in order. They default to the real stages; tests replace
+// single steps to make them fail or to watch the order.
+struct RunStages {
+    std::function<SpecialFolder(TfrmMain&)> checkProgramVersions;
+    std::function<SpecialFolder(TfrmMain&)> checkWritePrivileges;
+    std::function<void(TfrmMain&, const SpecialFolder&, const SpecialFolder&)> checkVirtualStore;
+    std::function<void(TfrmMain&)> dumpIniFiles;
+    std::function<void(TfrmMain&)> scanDrives;
+    std::function<std::wstring()> buildReportHeader;
+    std::function<bool(TfrmMain&)> saveReport;
+    std::function<void(unsigned milliseconds)> sleep;  // the progress bar's pacing
+};
+
+RunStages& GetRunStages();
+
+// The whole verification run behind btnVerifyClick.
+void RunVerification(TfrmMain& form, const RunStages& stages);

@@ -1,0 +1,3 @@
+#include "checks/stages.h"
+// Placeholder until the stage is written.
+SpecialFolder CheckProgramVersions(TfrmMain&) { return {}; }

@@ -1,0 +1,3 @@
+#include "checks/stages.h"
+// Placeholder until the stage is written.
+void CheckVirtualStore(TfrmMain&, const SpecialFolder&, const SpecialFolder&) {}

@@ -1,0 +1,3 @@
+#include "report/save_report.h"
+// Placeholder until saving is written.
+bool SaveReport(TfrmMain&) { return true; }
