@@ -1,0 +1,79 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "app/form_view.h"
+#include "app/main_form.h"
+#include "win/unique_handle.h"
+
+// The program's one window: a fixed-size top-level window with six controls laid out at 96 dpi and
+// scaled to the monitor's DPI. It hosts TfrmMain and routes the controls' events to its handlers.
+class MainWindow : public FormView {
+public:
+    // Control ids, in tab order.
+    enum ControlId : int {
+        IdVerify = 100,
+        IdCancel,
+        IdProgress,
+        IdFileName,
+        IdNetworkCheck,
+        IdScanningLabel,
+    };
+    static constexpr wchar_t kClassName[] = L"TfrmMain";
+
+    MainWindow();
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window and its controls and runs FormCreate; throws Error on failure.
+    void Create();
+    // Shows the window centred and dispatches messages until the program is told to end; the window
+    // is destroyed before it returns. Gives the exit code.
+    int RunMessageLoop();
+
+    TfrmMain& form() { return form_; }
+    HWND control(ControlId id) const { return ::GetDlgItem(hwnd_, id); }
+
+    // FormView
+    std::wstring Caption() override;
+    void SetCaption(const std::wstring& caption) override;
+    void SetVerifyEnabled(bool enabled) override;
+    void SetVerifyCaption(const std::wstring& text) override;
+    void SetCancelEnabled(bool enabled) override;
+    void SetNetworkCheckEnabled(bool enabled) override;
+    bool IsNetworkCheckChecked() override;
+    void SetScanningLabelEnabled(bool enabled) override;
+    void StepProgress() override;
+    void ShowFileName(std::wstring_view text) override;
+    void FlushFileName() override;
+    void ProcessMessages() override;
+    bool IsMinimised() override;
+    void Restore() override;
+    void Terminate() override;
+    HWND Handle() override { return hwnd_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void LayOut(UINT dpi);
+    void OnCommand(int id);
+    void OnClose();
+    void DispatchOne(MSG& msg);
+
+    TfrmMain form_{*this};
+    HWND hwnd_ = nullptr;
+    UniqueGdiObject font_;
+    bool running_ = false;        // inside btnVerifyClick
+    bool closeRequested_ = false;  // the user closed the window during a run
+    bool terminating_ = false;
+    std::wstring createError_;    // why WM_CREATE failed
+
+    // edtFileName is handed new text at screen rate: under Wine every SetWindowTextW costs about a
+    // millisecond, which would make the drive scan many times slower than the walk itself.
+    std::wstring pendingFileName_;
+    bool fileNamePending_ = false;
+    DWORD lastFileNameTick_ = 0;
+};
