@@ -10,4 +10,9 @@ if [ "$arch" = win32 ]; then export WINEARCH=win32; fi
 wineboot -i >/dev/null 2>&1 </dev/null
 wineserver -w
 rm -f "$prefix/dosdevices/z:"
+# Debian's Wine does not find the Tahoma of fonts-wine by itself and falls back to a wider face
+# that cuts the window's texts; fonts in the Windows font folder are always found.
+for font in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf; do
+  [ -e "$font" ] && cp "$font" "$prefix/drive_c/windows/Fonts/"
+done
 touch "$prefix/.dorvex-ready"
