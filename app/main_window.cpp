@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/error.h"
 #include "sysinfo/startup.h"
 #include "win/dpi.h"
@@ -40,6 +43,22 @@ std::wstring WindowText(HWND window)
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+// The label grows to its text, as a label sized to its text would: with a face wider than the
+// designed one (Wine's Tahoma) it would otherwise lose its last characters.
+int TextWidth(HWND window, HFONT font)
+{
+    std::wstring text = WindowText(window);
+    HDC dc = ::GetDC(window);
+    if (!dc)
+        return 0;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return size.cx;
 }
 
 // Everything thrown inside a window procedure ends here: exceptions must not cross into Windows.
@@ -209,7 +228,10 @@ void MainWindow::LayOut(UINT dpi)
     for (const ControlSpec& spec : kControls) {
         HWND window = control(spec.id);
         ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-        ::MoveWindow(window, ScaleForDpi(spec.left, dpi), ScaleForDpi(spec.top, dpi), ScaleForDpi(spec.width, dpi),
+        int width = ScaleForDpi(spec.width, dpi);
+        if (spec.id == IdScanningLabel)
+            width = std::max(width, TextWidth(window, static_cast<HFONT>(font.get())));
+        ::MoveWindow(window, ScaleForDpi(spec.left, dpi), ScaleForDpi(spec.top, dpi), width,
                      ScaleForDpi(spec.height, dpi), TRUE);
     }
     font_ = std::move(font);
