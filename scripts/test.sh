@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds both presets and runs every test
+# (the Windows ones under Wine in a private prefix made for this run, window tests under Xvfb).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$root"
+
+bash scripts/install-deps.sh
+build_all
+
+# A fresh private Wine prefix for this run, shared by all Windows tests; one wineserver kept running.
+rm -rf build/windows/wine
+export DORVEX_WINEPREFIX="$root/build/windows/wine/prefix"
+tests/support/make-wineprefix.sh "$DORVEX_WINEPREFIX"
+
+cleanup() {
+  WINEPREFIX=$DORVEX_WINEPREFIX wineserver -k 2>/dev/null || true
+  stop_display
+}
+trap cleanup EXIT
+start_display
+WINEPREFIX=$DORVEX_WINEPREFIX wineserver -p </dev/null >/dev/null 2>&1
+
+status=0
+ctest --preset native || status=1
+ctest --preset windows || status=1
+exit $status
