@@ -1,3 +1,38 @@
 #include "checks/stages.h"
-// Placeholder until the stage is written.
-SpecialFolder CheckProgramVersions(TfrmMain&) { return {}; }
+
+#include <shlobj.h>
+
+#include "app/main_form.h"
+#include "sysinfo/file_version.h"
+#include "win/system_error.h"
+
+namespace {
+
+// Searched in this order; the report lists the installed ones in the same order.
+constexpr const wchar_t* kProductFiles[] = {
+    L"Parsine.exe", L"Lumentra.exe", L"Tabrolt.exe", L"Nomerand.exe", L"Nomerand8.exe",
+};
+
+}  // namespace
+
+SpecialFolder CheckProgramVersions(TfrmMain& form)
+{
+    SpecialFolder programFiles = LookupSpecialFolder(CSIDL_PROGRAM_FILESX86);
+    AddFolderLine(form, L"CSIDL_PROGRAM_FILESX86 = ", programFiles);
+
+    if (programFiles.found) {
+        for (const wchar_t* name : kProductFiles) {
+            std::wstring path = programFiles.text + L"\\Velmora\\" + name;
+            // A product file without version information is not handled here: its failure ends the
+            // run's stages and names this step.
+            if (FileExists(path))
+                form.AddToLog(L"-Found " + path + L", version " + GetFileVersionText(path), false, true);
+        }
+    } else {
+        form.AddToLog(L"-No Velmora products found", false, true);
+    }
+
+    form.AddToLog(L"", false, true);
+    form.AddToLog(L"", false, true);
+    return programFiles;
+}

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "checks/drive_scan.h"
+#include "checks/folder_scanner.h"
+#include "checks/stages.h"
+#include "checks/wow64_redirection.h"
+#include "common/error.h"
+#include "support/fake_view.h"
+#include "support/scratch_folder.h"
+#include "win/seams.h"
+
+namespace {
+
+const std::wstring kScanning = L"Scanning...\r\n";
+
+// A seam that lists the given texts as the logical drives, the way GetLogicalDriveStringsW does.
+std::function<DWORD(DWORD, wchar_t*)> DriveList(std::vector<std::wstring> roots)
+{
+    return [roots](DWORD length, wchar_t* buffer) -> DWORD {
+        std::wstring list;
+        for (const std::wstring& root : roots)
+            list += root + L'\0';
+        if (list.size() + 1 > length)
+            return static_cast<DWORD>(list.size() + 1);
+        std::copy(list.begin(), list.end(), buffer);
+        buffer[list.size()] = L'\0';
+        return static_cast<DWORD>(list.size());
+    };
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::wstring Lines(std::initializer_list<std::wstring> lines)
+{
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += line + L"\r\n";
+    return text;
+}
+
+std::wstring FromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
+}
+
+// A drive scan over folders standing in for drive roots (with their trailing backslash, as
+// GetLogicalDriveStringsW gives roots): Wine maps no extra drive from inside a program.
+struct DriveScanTest : testing::Test {
+    TestForm t;
+    SeamsOverride seams;
+    void SetUp() override { t.form.FLogData = kScanning; }
+    void ListDrives(std::vector<std::wstring> roots) { seams->getLogicalDriveStrings = DriveList(std::move(roots)); }
+};
+
+}  // namespace
+
+TEST(FileNameCharacters, RejectsWhatPathsDoNotAllow)
+{
+    // Wine lists such names mangled, so the check is exercised here rather than through a file.
+    const std::wstring rejected[] = {L"a\"b.dll", L"a<b.dll", L"a>b.dll", L"a|b.dll", L"a\x1f" L"b.dll",
+                                     std::wstring(L"a\0b.exe", 7)};
+    for (const std::wstring& name : rejected) {
+        try {
+            CheckFileNameCharacters(name);
+            ADD_FAILURE() << "accepted " << testing::PrintToString(name);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), L"Invalid characters in file name");
+        }
+    }
+    for (const wchar_t* name : {L"a*b.dll", L"a?b.dll", L"\u00f3bi32.dll", L"LUMENTRA.EXE", L"x y.dll"})
+        EXPECT_NO_THROW(CheckFileNameCharacters(name)) << testing::PrintToString(std::wstring(name));
+}
+
+TEST(ScanFolder, FindsLibrariesByTableAndProgramsByPrefix)
+{
+    ScratchFolder s;
+    const std::wstring f = s.path() + L"\\";
+    CopyFixture(L"version_3_2_0_0.dll", s / L"obi32.Dll");         // any letter case matches the table
+    CopyFixture(L"version_10_0_0_2.dll", s / L"YEX.DLL");          // shortest table name, 7 characters
+    CopyFixture(L"version_5_0_31_0.dll", s / L"sub\\OBI32.DLL\\KRAMBO3.dll");  // in a folder named like a library
+    CopyFixture(L"version_3_2_0_0.dll", s / L"\u00f3bi32.dll");    // only a-z are upper-cased: no match
+    CopyFixture(L"version_3_2_0_0.dll", s / L"notalib.dll");       // a candidate that is not in the table
+    s.MakeFile(L"LUMENT.EXE");        // 10 characters: neither shown nor reported
+    s.MakeFile(L"lumentra5.exe");
+    s.MakeFile(L"NomerandX.exe");
+    s.MakeFile(L"NOMERAN.EXE");       // 11 characters: the prefix and the extension alone
+    s.MakeFile(L"Tabrolt.dll");       // a program prefix on a library name is no program
+    s.MakeFile(L"PARSINEX.DLLX");
+    s.MakeFile(L"readme.txt");
+    s.MakeFile(L"YEX.DL");
+    TestForm t;
+    t.view.recordFileNames = true;
+
+    ScanFolder(t.form, s.path());
+
+    EXPECT_EQ(Sorted(*t.form.FScanResults), Sorted({
+                                                L"-DLL Found obi32.Dll (3.2.0.0) in " + f,
+                                                L"-DLL Found YEX.DLL (10.0.0.2) in " + f,
+                                                L"-DLL Found KRAMBO3.dll (5.0.31.0) in " + f + L"sub\\OBI32.DLL\\",
+                                                L"-EXE Found lumentra5.exe in " + f,
+                                                L"-EXE Found NomerandX.exe in " + f,
+                                                L"-EXE Found NOMERAN.EXE in " + f,
+                                            }));
+    EXPECT_TRUE(t.form.FScanErrors->empty());
+    // Folders and candidates are shown, and messages run at each of them and nowhere else.
+    EXPECT_EQ(Sorted(t.view.fileNamesShown), Sorted({
+                                                 f,
+                                                 f + L"sub\\",
+                                                 f + L"sub\\OBI32.DLL\\",
+                                                 f + L"sub\\OBI32.DLL\\KRAMBO3.dll",
+                                                 f + L"obi32.Dll",
+                                                 f + L"YEX.DLL",
+                                                 f + L"\u00f3bi32.dll",
+                                                 f + L"notalib.dll",
+                                                 f + L"Tabrolt.dll",
+                                                 f + L"lumentra5.exe",
+                                                 f + L"NomerandX.exe",
+                                                 f + L"NOMERAN.EXE",
+                                             }));
+    EXPECT_EQ(t.view.messagePumps, static_cast<int>(t.view.fileNamesShown.size()));
+}
+
+TEST(ScanFolder, LibraryWithoutVersionIsAnErrorNotAResult)
+{
+    ScratchFolder s;
+    CopyFixture(L"no_version.dll", s / L"sub\\TORMIX32.DLL");
+    CopyFixture(L"version_1_0_12_1.dll", s / L"sub\\zenthorpe2.dll");  // the folder's scan goes on
+    TestForm t;
+
+    ScanFolder(t.form, s.path() + L"\\");  // a folder text that already ends with its backslash
+
+    EXPECT_EQ(*t.form.FScanResults,
+              StringList{L"-DLL Found zenthorpe2.dll (1.0.12.1) in " + s.path() + L"\\sub\\"});
+    EXPECT_EQ(*t.form.FScanErrors, StringList{L"-Unable to get file version of " + s.path() + L"\\sub\\TORMIX32.DLL"});
+}
+
+TEST_F(DriveScanTest, PrintsResultsAndErrorsSortedWithTheSettingsStageErrors)
+{
+    ScratchFolder a;
+    const std::wstring root = a.path() + L"\\";
+    CopyFixture(L"version_3_2_0_0.dll", a / L"KRAMBO3.DLL");
+    CopyFixture(L"version_10_0_0_2.dll", a / L"gorp.dll");   // sorting ignores case: gorp before KRAMBO3
+    CopyFixture(L"no_version.dll", a / L"sub\\WUNKET32.DLL");
+    a.MakeFile(L"sub\\Lumentra.exe");
+    a.MakeFolder(L"bad\\inner");
+    ListDrives({root});
+    // Left by the settings files stage; it sorts between the scan's own two errors.
+    t.form.FScanErrors->push_back(L"-Error scanning directory Z:\\Roaming\\Velmora\\*.ini: The specified file was not found");
+    t.view.onProcessMessages = [&] {
+        if (t.view.fileName == root + L"bad\\inner\\")
+            throw Error(L"window gone");
+    };
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData,
+              kScanning + Lines({
+                              L"-DLL  ",
+                              L"-DLL Found gorp.dll (10.0.0.2) in " + root,
+                              L"-DLL Found KRAMBO3.DLL (3.2.0.0) in " + root,
+                              L"-EXE  ",
+                              L"-EXE Found Lumentra.exe in " + root + L"sub\\",
+                              L"",
+                              L"",
+                              L"-Error scanning directory " + root + L"bad\\: window gone",
+                              L"-Error scanning directory Z:\\Roaming\\Velmora\\*.ini: The specified file was not found",
+                              L"-Unable to get file version of " + root + L"sub\\WUNKET32.DLL",
+                          }));
+    EXPECT_TRUE(t.form.FScanResults->empty());
+    EXPECT_TRUE(t.form.FScanErrors->empty());
+    EXPECT_TRUE(t.view.cancelEnabled);
+    EXPECT_TRUE(t.view.scanningLabelEnabled);
+}
+
+TEST_F(DriveScanTest, OnlyLibrariesLeaveTheExeGroupLineAloneAndLast)
+{
+    ScratchFolder a;
+    CopyFixture(L"version_3_2_0_0.dll", a / L"VL_HOLD.DLL");
+    ListDrives({a.path() + L"\\"});
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData, kScanning + Lines({L"-DLL  ", L"-DLL Found VL_HOLD.DLL (3.2.0.0) in " + a.path() + L"\\",
+                                                  L"-EXE  "}));
+}
+
+TEST_F(DriveScanTest, NothingFoundPrintsNothing)
+{
+    ScratchFolder a;
+    a.MakeFile(L"Tabrol.exe");
+    ListDrives({a.path() + L"\\"});
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData, kScanning);
+    EXPECT_TRUE(t.view.cancelEnabled);
+}
+
+TEST_F(DriveScanTest, EmptyDriveListChangesNothing)
+{
+    seams->getLogicalDriveStrings = [](DWORD, wchar_t*) -> DWORD { return 0; };
+    t.form.FScanErrors->push_back(L"-Error scanning directory C:\\x\\*.ini: boom");
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData, kScanning);  // the settings stage's error is never printed
+    EXPECT_FALSE(t.view.cancelEnabled);
+    EXPECT_FALSE(t.view.scanningLabelEnabled);
+    EXPECT_EQ(t.view.messagePumps, 0);
+}
+
+TEST_F(DriveScanTest, NetworkDrivesFollowTheCheckBox)
+{
+    ScratchFolder local, remote;
+    CopyFixture(L"version_3_2_0_0.dll", local / L"GORP.DLL");
+    CopyFixture(L"version_3_2_0_0.dll", remote / L"DELVIN32.DLL");
+    const std::wstring localRoot = local.path() + L"\\", remoteRoot = remote.path() + L"\\";
+    struct Case {
+        bool checked;
+        std::vector<std::wstring> typesAsked;
+        bool remoteScanned;
+    };
+    for (const Case& c : {Case{true, {localRoot, remoteRoot}, false}, Case{false, {}, true}}) {
+        TestForm u;
+        u.view.networkCheckChecked = c.checked;
+        ListDrives({localRoot, remoteRoot});
+        std::vector<std::wstring> asked;
+        seams->getDriveType = [&](const wchar_t* root) -> UINT {
+            asked.emplace_back(root);
+            return asked.back() == remoteRoot ? DRIVE_REMOTE : DRIVE_FIXED;
+        };
+
+        ScanDrives(u.form);
+
+        EXPECT_EQ(asked, c.typesAsked) << "checked " << c.checked;
+        EXPECT_EQ(u.form.FLogData.find(L"DELVIN32.DLL") != std::wstring::npos, c.remoteScanned) << "checked " << c.checked;
+        EXPECT_NE(u.form.FLogData.find(L"-DLL Found GORP.DLL (3.2.0.0) in " + localRoot), std::wstring::npos);
+    }
+}
+
+TEST_F(DriveScanTest, CancelInADeepFolderStopsEveryLevelAndTheDriveLoop)
+{
+    ScratchFolder a, b;
+    const std::wstring rootA = a.path() + L"\\";
+    CopyFixture(L"version_3_2_0_0.dll", a / L"0\\OBI32.DLL");            // before the press: printed
+    CopyFixture(L"version_3_2_0_0.dll", a / L"deep\\1\\2\\3\\YEX.DLL");  // in the folder being scanned
+    CopyFixture(L"version_3_2_0_0.dll", a / L"deep\\1\\z\\GORP.DLL");    // later entry of a middle level
+    CopyFixture(L"version_3_2_0_0.dll", a / L"z\\GORP.DLL");             // later entry of the root
+    CopyFixture(L"version_3_2_0_0.dll", b / L"GORP.DLL");                // next drive
+    ListDrives({rootA, b.path() + L"\\"});
+    const std::wstring deep = rootA + L"deep\\1\\2\\3\\";
+    t.view.recordFileNames = true;
+    t.view.onProcessMessages = [&] {
+        if (t.view.fileName == deep)
+            t.form.btnCancelClick();
+    };
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData,
+              kScanning + Lines({L"-DLL  ", L"-DLL Found OBI32.DLL (3.2.0.0) in " + rootA + L"0\\", L"-EXE  "}));
+    EXPECT_EQ(t.view.fileNamesShown.back(), deep);
+}
+
+TEST_F(DriveScanTest, FailureShowingARootIsADriveError)
+{
+    ScratchFolder a, b;
+    const std::wstring rootA = a.path() + L"\\", rootB = b.path() + L"\\";
+    CopyFixture(L"version_3_2_0_0.dll", a / L"GORP.DLL");
+    CopyFixture(L"version_3_2_0_0.dll", b / L"GORP.DLL");
+    ListDrives({rootA, rootB});
+    t.view.onProcessMessages = [&] {
+        if (t.view.fileName == rootA)
+            throw Error(L"window gone");
+    };
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData, kScanning + Lines({L"-DLL  ", L"-DLL Found GORP.DLL (3.2.0.0) in " + rootB, L"-EXE  ", L"",
+                                                  L"", L"-Error scanning drive " + rootA + L": window gone"}));
+}
+
+TEST(ScanFolder, FailureInASubfolderAbandonsTheRestOfItsParent)
+{
+    ScratchFolder s;
+    const std::wstring f = s.path() + L"\\";
+    CopyFixture(L"version_3_2_0_0.dll", s / L"a\\GORP.DLL");
+    CopyFixture(L"version_3_2_0_0.dll", s / L"b\\GORP.DLL");
+    CopyFixture(L"version_3_2_0_0.dll", s / L"c\\GORP.DLL");
+    TestForm t;
+    t.view.onProcessMessages = [&] {
+        if (t.view.fileName == f + L"b\\")
+            throw Error(L"window gone");
+    };
+
+    ScanFolder(t.form, s.path());
+
+    EXPECT_EQ(*t.form.FScanResults, StringList{L"-DLL Found GORP.DLL (3.2.0.0) in " + f + L"a\\"});
+    EXPECT_EQ(*t.form.FScanErrors, StringList{L"-Error scanning directory " + f + L": window gone"});
+}
+
+// A 32-bit process on 64-bit Windows sees SysWOW64 under the name System32. With the redirection
+// left on, the library of SysWOW64 would come out twice and the one of System32 never.
+TEST(ScanFolder, SystemFoldersAreSeenAsTheyAre)
+{
+    if (!IsWow64())
+        GTEST_SKIP() << "needs a 32-bit process on 64-bit Windows (the default 64-bit Wine prefix)";
+    wchar_t buffer[MAX_PATH];
+    ASSERT_GT(::GetSystemDirectoryW(buffer, MAX_PATH), 0u);
+    const std::wstring system = buffer;
+    ASSERT_GT(::GetSystemWow64DirectoryW(buffer, MAX_PATH), 0u);
+    const std::wstring wow64 = buffer;
+    ASSERT_GT(::GetWindowsDirectoryW(buffer, MAX_PATH), 0u);
+    const std::wstring windows = buffer;
+    const std::wstring mark = L"dorvex-scan-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring native = system + L"\\" + mark, wow = wow64 + L"\\" + mark;
+    struct CleanUp {
+        std::wstring native, wow;
+        ~CleanUp()
+        {
+            Wow64RedirectionOff off;
+            RemoveTree(native);
+            RemoveTree(wow);
+        }
+    } cleanUp{native, wow};
+    {
+        Wow64RedirectionOff off;
+        ASSERT_TRUE(off.active());
+        CopyFixture(L"version_10_0_0_2.dll", native + L"\\VL_PANEL_COMPANION64.DLL");
+    }
+    CopyFixture(L"version_3_2_0_0.dll", wow + L"\\OBI32.DLL");
+    TestForm t;
+
+    ScanFolder(t.form, windows);
+
+    StringList mine;
+    std::copy_if(t.form.FScanResults->begin(), t.form.FScanResults->end(), std::back_inserter(mine),
+                 [&](const std::wstring& line) { return line.find(mark) != std::wstring::npos; });
+    EXPECT_EQ(Sorted(mine), Sorted({L"-DLL Found VL_PANEL_COMPANION64.DLL (10.0.0.2) in " + native + L"\\",
+                                    L"-DLL Found OBI32.DLL (3.2.0.0) in " + wow + L"\\"}));
+    // Only for the scan: the thread sees the redirected folder again afterwards.
+    EXPECT_EQ(::GetFileAttributesW((native + L"\\VL_PANEL_COMPANION64.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Windows calls cannot make links or drive letters under Wine, so scan_links.sh lays out a tree with
+// Unix symlinks in the prefix's drive and maps a drive letter onto a folder:
+//   DORVEX_SCAN_LINK_TREE names a folder holding
+//     top\OBI32.DLL (3.2.0.0)
+//     top\a\self -> top\a              the folder itself
+//     top\a\b\up -> top                a folder above on the path
+//     top\a\b\sib -> top\c             a link elsewhere in the tree: scanned
+//     top\c\YEX.DLL (10.0.0.2)
+//     top\out -> outside               a link out of the tree: scanned
+//     outside\GORP.DLL (3.2.0.0)
+//   DORVEX_SCAN_DRIVE_ROOT names a drive root ("R:\") holding KRAMBO3.DLL (10.0.0.2)
+TEST(ScanFolderLinks, LinksBackUpThePathAreNotFollowed)
+{
+    const std::wstring tree = FromEnvironment("DORVEX_SCAN_LINK_TREE");
+    if (tree.empty())
+        GTEST_SKIP() << "run through scan_links.sh";
+    ASSERT_EQ(::GetFileAttributesW((tree + L"\\top\\a\\b\\up").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
+              static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT));
+    const std::wstring top = tree + L"\\top\\";
+    TestForm t;
+    t.view.recordFileNames = true;
+
+    ScanFolder(t.form, tree + L"\\top");
+
+    EXPECT_EQ(Sorted(*t.form.FScanResults), Sorted({
+                                                L"-DLL Found OBI32.DLL (3.2.0.0) in " + top,
+                                                L"-DLL Found YEX.DLL (10.0.0.2) in " + top + L"c\\",
+                                                L"-DLL Found YEX.DLL (10.0.0.2) in " + top + L"a\\b\\sib\\",
+                                                L"-DLL Found GORP.DLL (3.2.0.0) in " + top + L"out\\",
+                                            }));
+    EXPECT_TRUE(t.form.FScanErrors->empty());
+    for (const std::wstring& shown : t.view.fileNamesShown) {
+        EXPECT_EQ(shown.find(L"\\self\\"), std::wstring::npos) << testing::PrintToString(shown);
+        EXPECT_EQ(shown.find(L"\\up\\"), std::wstring::npos) << testing::PrintToString(shown);
+    }
+}
+
+TEST(ScanDrivesRoot, LibraryInADriveRootKeepsTheSingleBackslash)
+{
+    const std::wstring root = FromEnvironment("DORVEX_SCAN_DRIVE_ROOT");
+    if (root.empty())
+        GTEST_SKIP() << "run through scan_links.sh";
+    TestForm t;
+    t.form.FLogData = kScanning;
+    SeamsOverride seams;
+    seams->getLogicalDriveStrings = DriveList({root});
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(t.form.FLogData, kScanning + Lines({L"-DLL  ", L"-DLL Found KRAMBO3.DLL (10.0.0.2) in " + root, L"-EXE  "}));
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "reader/reader.h"
+#include "report/cipher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A GUID of the report key's form, made up for the tests.
+const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
+// The ANSI (code page 1252) report: 0xE9 is "é".
+const std::string kReport = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xe9\\Parsine.exe\r\n";
+const std::string kReportUtf8 = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xc3\xa9\\Parsine.exe\r\n";
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ReaderTest : public ::testing::Test {
+protected:
+    ReaderTest()
+    {
+        static std::atomic<unsigned> counter{0};
+        folder = fs::temp_directory_path() / ("dorvex-reader-test-" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        reportPath = WriteFile("Dorvex.log", EncryptReport(kReport, kKey, "", "SHA1"));
+    }
+    ~ReaderTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes)
+    {
+        fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    Result Run(const std::vector<std::string>& args, const std::string& defaultKeyFile = "")
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        auto lookup = [this](const std::string& name) -> std::optional<std::string> {
+            auto it = environment.find(name);
+            return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        int status = RunReader(args, lookup, defaultKeyFile, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path folder;
+    std::string reportPath;
+    std::map<std::string, std::string> environment{{"DORVEX_REPORT_KEY", kKey}};
+};
+
+}  // namespace
+
+TEST_F(ReaderTest, DeciphersWithTheKeyFromTheEnvironmentAndPrintsUtf8)
+{
+    Result r = Run({reportPath});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(r.out, kReportUtf8);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ReaderTest, KeySources)
+{
+    const std::string keyFile = WriteFile("key.txt", kKey + "\n");  // as the build writes it
+    const std::string wrongKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F51";
+
+    environment.clear();
+    EXPECT_EQ(Run({"--key-file", keyFile, reportPath}).out, kReportUtf8);
+    EXPECT_EQ(Run({"--key-file=" + keyFile, reportPath}).out, kReportUtf8);
+    // Without either, the build's own key file.
+    EXPECT_EQ(Run({reportPath}, keyFile).out, kReportUtf8);
+
+    // The explicit file wins over the environment, the environment over the build's file.
+    environment["DORVEX_REPORT_KEY"] = wrongKey;
+    EXPECT_EQ(Run({"--key-file", keyFile, reportPath}).status, kReaderOk);
+    EXPECT_EQ(Run({reportPath}, keyFile).status, kReaderNotAReport);
+}
+
+TEST_F(ReaderTest, MissingKeyIsReported)
+{
+    environment.clear();
+    Result r = Run({reportPath}, (folder / "no-such-key.txt").string());
+    EXPECT_EQ(r.status, kReaderNoKey);
+    EXPECT_NE(r.err.find("DORVEX_REPORT_KEY"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = Run({"--key-file", (folder / "no-such-key.txt").string(), reportPath});
+    EXPECT_EQ(r.status, kReaderNoKey);
+    EXPECT_NE(r.err.find("no-such-key.txt"), std::string::npos) << r.err;
+}
+
+// A key of the wrong form would decipher into noise: refuse it and say why, without echoing it.
+TEST_F(ReaderTest, MalformedKeyIsRefusedWithoutShowingIt)
+{
+    const std::string malformed[] = {
+        "6f2c0e1a-93b4-4d5e-8a7f-0b1c2d3e4f50",    // lower case
+        "{6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50}",  // braces
+        "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F5",     // 35 characters
+        "6F2C0E1A93B4-4D5E-8A7F-0B1C2D3E4F50-",    // hyphens misplaced
+        "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4G50",    // not hexadecimal
+    };
+    for (const std::string& key : malformed) {
+        SCOPED_TRACE(key);
+        environment["DORVEX_REPORT_KEY"] = key;
+        Result r = Run({reportPath});
+        EXPECT_EQ(r.status, kReaderBadKey);
+        EXPECT_NE(r.err.find("malformed"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(key), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(ReaderTest, WrongKeyOrForeignFileIsNotPrintedUnlessForced)
+{
+    environment["DORVEX_REPORT_KEY"] = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F51";
+    Result r = Run({reportPath});
+    EXPECT_EQ(r.status, kReaderNotAReport);
+    EXPECT_NE(r.err.find("key is wrong"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = Run({"--force", "--raw", reportPath});
+    EXPECT_EQ(r.status, kReaderOk);
+    EXPECT_EQ(r.out.size(), kReport.size());
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+
+    // A file that is no report at all, with the right key.
+    environment["DORVEX_REPORT_KEY"] = kKey;
+    EXPECT_EQ(Run({WriteFile("notes.txt", "Dorvex.exe, version 1 in plain text")}).status, kReaderNotAReport);
+}
+
+TEST_F(ReaderTest, ReportOfAFailedRunIsAccepted)
+{
+    const std::string report = "Unknown error:\r\n-Step = Check write privileges\r\n-Error = Access denied\r\n";
+    Result r = Run({WriteFile("failed.log", EncryptReport(report, kKey, "", "SHA1"))});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(r.out, report);
+}
+
+TEST_F(ReaderTest, MissingOrUnreadableReportFile)
+{
+    Result r = Run({(folder / "missing.log").string()});
+    EXPECT_EQ(r.status, kReaderReportFile);
+    EXPECT_NE(r.err.find("missing.log"), std::string::npos) << r.err;
+
+    fs::create_directories(folder / "folder.log");
+    EXPECT_EQ(Run({(folder / "folder.log").string()}).status, kReaderReportFile);
+}
+
+TEST_F(ReaderTest, CodePageAndRawOutput)
+{
+    // 0xE9 is "é" in 1252 and "й" in 1251; --raw leaves the byte alone.
+    EXPECT_EQ(Run({reportPath}).out, kReportUtf8);
+    Result cyrillic = Run({"--codepage", "1251", reportPath});
+    EXPECT_NE(cyrillic.out.find("Caf\xd0\xb9\\"), std::string::npos) << cyrillic.err;
+    EXPECT_EQ(Run({"--raw", reportPath}).out, kReport);
+
+    Result unknown = Run({"--codepage", "12345", reportPath});
+    EXPECT_EQ(unknown.status, kReaderUsage);
+    EXPECT_NE(unknown.err.find("12345"), std::string::npos) << unknown.err;
+}
+
+TEST_F(ReaderTest, OutputFile)
+{
+    const fs::path output = folder / "report.txt";
+    Result r = Run({"-o", output.string(), reportPath});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::ifstream file(output, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kReportUtf8);
+
+    EXPECT_EQ(Run({"-o", (folder / "missing" / "report.txt").string(), reportPath}).status, kReaderOutput);
+}
+
+TEST_F(ReaderTest, UsageErrors)
+{
+    const std::vector<std::string> cases[] = {
+        {},
+        {reportPath, reportPath},
+        {"--frobnicate", reportPath},
+        {"--codepage", "cp1252", reportPath},
+        {"--codepage", "0", reportPath},
+        {reportPath, "-o"},
+        {"--key-file"},
+    };
+    for (const auto& args : cases) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, kReaderUsage) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A key typed on the command line would be visible to every user of the machine.
+TEST_F(ReaderTest, KeyOnTheCommandLineIsRefused)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--key", kKey, reportPath}, std::vector<std::string>{"--key=" + kKey, reportPath}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, kReaderUsage);
+        EXPECT_NE(r.err.find("--key-file"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(kKey), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(ReaderTest, Help)
+{
+    Result r = Run({"--help"});
+    EXPECT_EQ(r.status, kReaderOk);
+    EXPECT_NE(r.out.find("Usage: dorvex-read"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
