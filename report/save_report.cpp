@@ -132,8 +132,10 @@ bool SaveReport(TfrmMain& form)
         defaultName.copy(fileName.data(), defaultName.size());
         dialog.lpstrFile = fileName.data();
         dialog.nMaxFile = kFileNameCapacity;
-        // One entry: label "All Files", pattern "(*.*)"; the literal's own terminator ends the list.
-        dialog.lpstrFilter = L"All Files\0(*.*)\0";
+        // One entry labelled "All Files". Its pattern is "*.*": the dialog matches a pattern
+        // literally, so "(*.*)" would list only names in parentheses and hide the files a user may
+        // want to replace. The literal's own terminator ends the list.
+        dialog.lpstrFilter = L"All Files\0*.*\0";
         dialog.nFilterIndex = 1;
         initialFolder = CurrentDirectory();
         dialog.lpstrInitialDir = initialFolder.c_str();

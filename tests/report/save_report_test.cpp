@@ -169,7 +169,7 @@ TEST_F(SaveReportTest, DialogGetsItsSettingsAndCancelWritesNothing)
     EXPECT_EQ(settings.defaultExtension, L"log");
     EXPECT_EQ(settings.fileName, L"Dorvex.log");
     EXPECT_GE(settings.fileNameCapacity, static_cast<DWORD>(MAX_PATH));
-    EXPECT_EQ(settings.filter, std::wstring(L"All Files\0(*.*)\0\0", 17));
+    EXPECT_EQ(settings.filter, std::wstring(L"All Files\0*.*\0\0", 15));
     EXPECT_EQ(settings.filterIndex, 1u);
     EXPECT_EQ(settings.initialFolder, scratch.path());
     EXPECT_EQ(settings.title, L"Where do you want to save this file?");
