@@ -13,7 +13,7 @@ build_all >/dev/null
 source tests/e2e/machine.sh
 source tests/e2e/sample_machine.sh
 work="$root/build/demo"
-new_machine "$work" "$root/build/windows/wine/prefix"
+new_machine "$work/machine" "$root/build/windows/e2e/template/prefix"
 trap end_machine EXIT
 lay_out_sample_machine "$root/build/windows/tests/fixtures"
 install_dorvex build/windows/app/Dorvex.exe build/windows/tests/support/dorvex-driver.exe

@@ -5,7 +5,7 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/machine.sh"
 dorvex=$1 driver=$2 reader=$3 key_file=$4 work=$5
-template=${DORVEX_WINEPREFIX:-$work/../wine/prefix}
+template=$work/template/prefix
 
 fail() { echo "FAIL: $*"; cat "$machine/driver.txt" 2>/dev/null; end_machine; exit 1; }
 

@@ -7,7 +7,7 @@ set -uo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/machine.sh"
 dorvex=$1 driver=$2 reader=$3 key_file=$4 fixtures=$5 work=$6
-template=${DORVEX_WINEPREFIX:-$work/../wine/prefix}
+template=$work/template/prefix
 
 fail() { echo "FAIL: $*"; cat "$machine/driver.txt" 2>/dev/null; end_machine; exit 1; }
 

@@ -1,5 +1,6 @@
 # A throwaway Windows machine under Wine for end-to-end runs of Dorvex.exe. Sourced, not run.
-#   new_machine DIR TEMPLATE_PREFIX   copy of a ready prefix (z: removed) into DIR/prefix
+#   new_machine DIR TEMPLATE_PREFIX   copy of a ready prefix (z: removed) into DIR/prefix; the template
+#                                     is made when missing and must have no wineserver running
 #   drive_c                           the Linux path of C:
 #   install_dorvex DORVEX_EXE DRIVER_EXE
 #   run_dorvex DRIVER_ARGS...         presses Verify and answers the dialog; log in $machine/driver.log
@@ -12,9 +13,12 @@ new_machine() {
   rm -rf "$machine"
   mkdir -p "$machine"
   if [ ! -e "$template/.dorvex-ready" ]; then
-    "$(dirname "${BASH_SOURCE[0]}")/../support/make-wineprefix.sh" "$template"
+    mkdir -p "$(dirname "$template")"
+    (
+      flock 9
+      [ -e "$template/.dorvex-ready" ] || "$(dirname "${BASH_SOURCE[0]}")/../support/make-wineprefix.sh" "$template"
+    ) 9>"$(dirname "$template")/.lock"
   fi
-  WINEPREFIX=$template wineserver -w 2>/dev/null || true
   cp -a "$template" "$machine/prefix"
   mkdir -p "$machine/home"
   export WINEPREFIX="$machine/prefix" HOME="$machine/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

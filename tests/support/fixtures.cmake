@@ -1,6 +1,6 @@
 # Small PE files with chosen version resources, built with windres beside the test programs
 # (in tests/fixtures of the build folder), where FixtureFolder() finds them.
-set(DORVEX_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/fixtures)
+set(DORVEX_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/fixtures CACHE INTERNAL "")
 add_custom_target(dorvex_fixtures)
 
 # dorvex_version_fixture(<name> [FILE a,b,c,d PRODUCT a,b,c,d]): <name>.dll, without a version
