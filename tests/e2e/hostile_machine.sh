@@ -118,8 +118,8 @@ case_virtualstore_with_link_out() {
   printf 'ro' >"$store/Nested/Deeper/readonly.cfg"
   chmod a-w "$store/Nested/Deeper/readonly.cfg"
   printf 'hidden' >"$store/Nested/hidden.cfg"
-  wine attrib +h 'C:\users\'"$user"'\AppData\Local\VirtualStore\Program Files (x86)\Velmora\Nested\hidden.cfg' \
-    >/dev/null 2>&1 </dev/null
+  # Wine keeps the hidden attribute in this extended attribute.
+  python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.DOSATTRIB", b"0x2")' "$store/Nested/hidden.cfg"
   run_and_read 'C:\users\Public\report.log' || return
   [ -f "$c/Precious/work.vlm" ] && [ -f "$c/Precious/more.vlm" ] || fail "files behind the link were deleted"
   [ ! -e "$store/Nested/Deeper" ] || fail "the read-only file's folder survived"
