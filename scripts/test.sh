@@ -24,4 +24,8 @@ WINEPREFIX=$DORVEX_WINEPREFIX wineserver -p </dev/null >/dev/null 2>&1
 status=0
 ctest --preset native || status=1
 ctest --preset windows || status=1
+
+# The release packages: Dorvex-<version>-win32.zip and the Linux reader archive.
+(cd build/windows && cpack >/dev/null && ls "$root"/build/windows/Dorvex-*-win32.zip)
+(cd build/native && cpack >/dev/null && ls "$root"/build/native/dorvex-read-*.tar.gz)
 exit $status
