@@ -29,11 +29,6 @@ const VersionApi& Api()
     return api;
 }
 
-std::wstring NoVersionError(const std::wstring& path)
-{
-    return L"No version information in file " + path;
-}
-
 }  // namespace
 
 std::wstring ProgramFilePath()
@@ -52,25 +47,43 @@ std::wstring ProgramFilePath()
     }
 }
 
-std::wstring GetFileVersionText(const std::wstring& path)
+std::optional<VS_FIXEDFILEINFO> ReadFixedFileInfo(const std::wstring& path)
 {
-    const std::wstring file = path.empty() ? ProgramFilePath() : path;
     const VersionApi& api = Api();
-
     DWORD ignored = 0;
-    DWORD size = api.getSize(file.c_str(), &ignored);
+    DWORD size = api.getSize(path.c_str(), &ignored);
     if (size == 0)
-        throw Error(NoVersionError(file));
+        return std::nullopt;
     std::vector<unsigned char> data(size);
-    if (!api.getInfo(file.c_str(), 0, size, data.data()))
-        throw Error(NoVersionError(file));
+    if (!api.getInfo(path.c_str(), 0, size, data.data()))
+        return std::nullopt;
 
     void* block = nullptr;
     UINT blockSize = 0;
     if (!api.query(data.data(), L"\\", &block, &blockSize) || !block || blockSize < sizeof(VS_FIXEDFILEINFO))
-        throw Error(NoVersionError(file));
+        return std::nullopt;
+    return *static_cast<const VS_FIXEDFILEINFO*>(block);
+}
 
-    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(block);
+std::optional<VS_FIXEDFILEINFO> SystemFileFixedInfo(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH];
+    UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::nullopt;
+    try {
+        return ReadFixedFileInfo(std::wstring(folder, length) + L"\\" + name);
+    } catch (const Error&) {
+        return std::nullopt;  // no version library at all
+    }
+}
+
+std::wstring GetFileVersionText(const std::wstring& path)
+{
+    const std::wstring file = path.empty() ? ProgramFilePath() : path;
+    std::optional<VS_FIXEDFILEINFO> info = ReadFixedFileInfo(file);
+    if (!info)
+        throw Error(L"No version information in file " + file);
     return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionMS)) +
            L"." + std::to_wstring(HIWORD(info->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionLS));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sysinfo/system_file_version.h"
+#include "sysinfo/file_version.h"
 #include "win/system_library.h"
 #include "win/unique_handle.h"
 
