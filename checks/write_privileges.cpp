@@ -15,6 +15,14 @@ std::wstring ParentFolder(const std::wstring& path)
     return JoinFirstTokens(path, CountChar(path, L'\\', 0), L"\\");
 }
 
+// The folder line, then the write test in the given subfolder when the lookup succeeded.
+void ReportAndTest(TfrmMain& form, std::wstring_view label, const SpecialFolder& folder, std::wstring_view subfolder)
+{
+    AddFolderLine(form, label, folder);
+    if (folder.found)
+        RunWriteTest(form, folder.text + L"\\" + std::wstring(subfolder));
+}
+
 }  // namespace
 
 SpecialFolder CheckWritePrivileges(TfrmMain& form)
@@ -22,31 +30,17 @@ SpecialFolder CheckWritePrivileges(TfrmMain& form)
     SpecialFolder commonDocuments = LookupSpecialFolder(CSIDL_COMMON_DOCUMENTS);
     if (commonDocuments.found)
         commonDocuments.text = ParentFolder(commonDocuments.text);
-    AddFolderLine(form, L"CSIDL_COMMON_DOCUMENTS = ", commonDocuments);
-    if (commonDocuments.found)
-        RunWriteTest(form, commonDocuments.text + L"\\Velmora");
-
-    SpecialFolder commonAppData = LookupSpecialFolder(CSIDL_COMMON_APPDATA);
-    AddFolderLine(form, L"CSIDL_COMMON_APPDATA = ", commonAppData);
-    if (commonAppData.found)
-        RunWriteTest(form, commonAppData.text + L"\\Velmora");
+    ReportAndTest(form, L"CSIDL_COMMON_DOCUMENTS = ", commonDocuments, L"Velmora");
+    ReportAndTest(form, L"CSIDL_COMMON_APPDATA = ", LookupSpecialFolder(CSIDL_COMMON_APPDATA), L"Velmora");
 
     SpecialFolder localAppData = LookupSpecialFolder(CSIDL_LOCAL_APPDATA);
-    AddFolderLine(form, L"CSIDL_LOCAL_APPDATA = ", localAppData);
-    if (localAppData.found)
-        RunWriteTest(form, localAppData.text + L"\\Velmora");
+    ReportAndTest(form, L"CSIDL_LOCAL_APPDATA = ", localAppData, L"Velmora");
 
     // The settings files stage reads this, the failure text included.
     SpecialFolder appData = LookupSpecialFolder(CSIDL_APPDATA);
     form.FAppData = appData.text;
-    AddFolderLine(form, L"CSIDL_APPDATA = ", appData);
-    if (appData.found)
-        RunWriteTest(form, form.FAppData + L"\\Velmora");
+    ReportAndTest(form, L"CSIDL_APPDATA = ", appData, L"Velmora");
 
-    SpecialFolder personal = LookupSpecialFolder(CSIDL_PERSONAL);
-    AddFolderLine(form, L"CSIDL_PERSONAL = ", personal);
-    if (personal.found)
-        RunWriteTest(form, personal.text + L"\\My Velmora Projects");
-
+    ReportAndTest(form, L"CSIDL_PERSONAL = ", LookupSpecialFolder(CSIDL_PERSONAL), L"My Velmora Projects");
     return localAppData;
 }
