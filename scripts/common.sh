@@ -12,13 +12,32 @@ ensure_report_key() {
   report_key=$(head -n1 "$root/build/report-key.txt")
 }
 
+# The Windows preset that can run here: "windows" (the 32-bit product), or "windows64" (the same
+# sources 64-bit) on a machine whose kernel cannot run 32-bit code.
+select_wine() {
+  source "$root/tests/support/wine-select.sh"
+  if [ "$DORVEX_WINE32" = 1 ]; then
+    wine_preset=windows
+  else
+    wine_preset=windows64
+    echo "This machine cannot run 32-bit code: Windows programs run from the 64-bit build (build/windows64)." >&2
+  fi
+}
+
+configure_windows() {
+  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" \
+        -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" >/dev/null
+  cmake --build --preset "$1" -j2
+}
+
+# Builds the reader, the product and, when it differs, the Windows build that runs here.
 build_all() {
   ensure_report_key
+  select_wine
   cmake --preset native -S "$root" -DDORVEX_REPORT_KEY="$report_key" >/dev/null
   cmake --build --preset native -j2
-  cmake --preset windows -S "$root" -DDORVEX_REPORT_KEY="$report_key" \
-        -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" >/dev/null
-  cmake --build --preset windows -j2
+  configure_windows windows
+  [ "$wine_preset" = windows ] || configure_windows "$wine_preset"
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; stop_display ends it.

@@ -13,10 +13,10 @@ build_all >/dev/null
 source tests/e2e/machine.sh
 source tests/e2e/sample_machine.sh
 work="$root/build/demo"
-new_machine "$work/machine" "$root/build/windows/e2e/template/prefix"
+new_machine "$work/machine" "$root/build/$wine_preset/e2e/template/prefix"
 trap end_machine EXIT
-lay_out_sample_machine "$root/build/windows/tests/fixtures"
-install_dorvex build/windows/app/Dorvex.exe build/windows/tests/support/dorvex-driver.exe
+lay_out_sample_machine "$root/build/$wine_preset/tests/fixtures"
+install_dorvex "build/$wine_preset/app/Dorvex.exe" "build/$wine_preset/tests/support/dorvex-driver.exe"
 documents="$(drive_c)/users/Public/Documents"
 mkdir -p "$documents"
 screenshot="$work/window.png"

@@ -9,8 +9,8 @@ bash scripts/install-deps.sh
 build_all
 
 # A fresh private Wine prefix for this run, shared by all Windows tests; one wineserver kept running.
-rm -rf build/windows/wine
-export DORVEX_WINEPREFIX="$root/build/windows/wine/prefix"
+rm -rf "build/$wine_preset/wine"
+export DORVEX_WINEPREFIX="$root/build/$wine_preset/wine/prefix"
 tests/support/make-wineprefix.sh "$DORVEX_WINEPREFIX"
 
 cleanup() {
@@ -23,7 +23,13 @@ WINEPREFIX=$DORVEX_WINEPREFIX wineserver -p </dev/null >/dev/null 2>&1
 
 status=0
 ctest --preset native || status=1
-ctest --preset windows || status=1
+if [ "$wine_preset" = windows ]; then
+  ctest --preset windows || status=1
+else
+  # The product's own checks need no Wine; everything that runs a Windows program uses the 64-bit build.
+  ctest --preset windows -L host || status=1
+  ctest --preset windows64 -LE host || status=1
+fi
 
 # The release packages: Dorvex-<version>-win32.zip and the Linux reader archive.
 (cd build/windows && cpack >/dev/null && ls "$root"/build/windows/Dorvex-*-win32.zip)

@@ -20,6 +20,9 @@ Identity& State()
 
 bool RunsOn64BitWindows()
 {
+#ifdef _WIN64
+    return true;  // the test build for machines without 32-bit support
+#endif
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, BOOL*);
     // Missing before Windows XP SP2, where there is no 64-bit Windows to run on.
     auto isWow64 = reinterpret_cast<IsWow64ProcessFn>(

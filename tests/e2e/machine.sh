@@ -7,6 +7,8 @@
 #   decipher READER KEY_FILE FILE     the saved report as UTF-8 text
 #   end_machine                       stops the machine's wineserver
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine-select.sh"
+
 new_machine() {
   machine=$1
   local template=$2

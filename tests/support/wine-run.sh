@@ -7,6 +7,7 @@
 # Without DISPLAY the program runs under its own Xvfb, so window tests work from a bare ctest.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine-select.sh"
 program=$(realpath "$1")
 shift
 

@@ -9,6 +9,7 @@
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe=$1
+source "$here/../support/wine-select.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/dorvex-release-XXXXXX")
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
@@ -75,6 +76,12 @@ check vista - "Windows64Bit" 6.0
 check win2003 - "Windows64Bit" 5.2
 check winxp64 - "Windows64Bit" 5.2
 wineserver -k
+
+if [ "$DORVEX_WINE32" = 0 ]; then
+  echo "skipped: the 32-bit prefix (this machine cannot run 32-bit code)"
+  [ "$failures" -eq 0 ]
+  exit
+fi
 
 WINEARCH_NAME=win32
 prepare win32
