@@ -117,7 +117,7 @@ void InitialiseControls()
 struct Memory {
     SIZE_T peakWorkingSet = 0;
     SIZE_T peakPagefile = 0;
-    SIZE_T privateUsage = 0;
+    SIZE_T commit = 0;  // PagefileUsage: Wine 8 leaves PrivateUsage at 0
 };
 
 Memory ReadMemory()
@@ -127,7 +127,7 @@ Memory ReadMemory()
     Memory memory;
     if (::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                                sizeof counters)) {
-        memory = {counters.PeakWorkingSetSize, counters.PeakPagefileUsage, counters.PrivateUsage};
+        memory = {counters.PeakWorkingSetSize, counters.PeakPagefileUsage, counters.PagefileUsage};
     }
     return memory;
 }
@@ -168,7 +168,7 @@ int RunChild(const std::wstring& variant, const std::wstring& tree, const std::w
         return 2;
     std::fprintf(out, "%.6f %lu %lu %lu %lu %lu %lu %lu\n", seconds, entries, results, errors,
                  static_cast<unsigned long>(after.peakWorkingSet), static_cast<unsigned long>(after.peakPagefile),
-                 static_cast<unsigned long>(before.privateUsage), static_cast<unsigned long>(after.privateUsage));
+                 static_cast<unsigned long>(before.commit), static_cast<unsigned long>(after.commit));
     std::fclose(out);
     return 0;
 }
@@ -176,7 +176,7 @@ int RunChild(const std::wstring& variant, const std::wstring& tree, const std::w
 struct RunResult {
     double seconds = 0;
     unsigned long entries = 0, results = 0, errors = 0;
-    unsigned long peakWorkingSet = 0, peakPagefile = 0, privateBefore = 0, privateAfter = 0;
+    unsigned long peakWorkingSet = 0, peakPagefile = 0, commitBefore = 0, commitAfter = 0;
 };
 
 RunResult RunVariant(const std::wstring& variant, const std::wstring& tree)
@@ -188,7 +188,9 @@ RunResult RunVariant(const std::wstring& variant, const std::wstring& tree)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    // The child starts in C:\ : Wine cannot give it the parent's working folder when that lies
+    // outside every drive.
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\", &startup, &process))
         throw Error(L"Cannot start " + command);
     UniqueKernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
     ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -198,7 +200,7 @@ RunResult RunVariant(const std::wstring& variant, const std::wstring& tree)
     FILE* in = _wfopen(resultFile.c_str(), L"r");
     if (exitCode != 0 || !in ||
         std::fscanf(in, "%lf %lu %lu %lu %lu %lu %lu %lu", &r.seconds, &r.entries, &r.results, &r.errors,
-                    &r.peakWorkingSet, &r.peakPagefile, &r.privateBefore, &r.privateAfter) != 8) {
+                    &r.peakWorkingSet, &r.peakPagefile, &r.commitBefore, &r.commitAfter) != 8) {
         if (in)
             std::fclose(in);
         throw Error(L"The run of " + variant + L" failed");
@@ -315,7 +317,7 @@ int RunBench(unsigned long entries, int rounds)
 
     std::vector<double> medians;
     std::printf("\n%-10s %12s %12s %16s %16s %18s\n", "variant", "median s", "us/entry", "peak WS KiB",
-                "peak commit KiB", "private +KiB");
+                "peak commit KiB", "walk commit +KiB");
     for (size_t v = 0; v < std::size(kVariants); ++v) {
         std::vector<double> seconds;
         unsigned long peakWs = 0, peakPf = 0;
@@ -324,7 +326,7 @@ int RunBench(unsigned long entries, int rounds)
             seconds.push_back(r.seconds);
             peakWs = std::max(peakWs, r.peakWorkingSet);
             peakPf = std::max(peakPf, r.peakPagefile);
-            growth = std::max(growth, static_cast<long>(r.privateAfter) - static_cast<long>(r.privateBefore));
+            growth = std::max(growth, static_cast<long>(r.commitAfter) - static_cast<long>(r.commitBefore));
         }
         medians.push_back(Median(seconds));
         std::printf("%-10s %12.3f %12.2f %16lu %16lu %18ld\n", Narrow(kVariants[v]).c_str(), medians.back(),

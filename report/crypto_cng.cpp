@@ -134,6 +134,18 @@ std::string Digest(const wchar_t* algorithmName, ULONG digestSize, std::string_v
     return digest;
 }
 
+// BCryptEncrypt and BCryptDecrypt take the same arguments. CNG wants a writable input: it gets a
+// copy, wiped afterwards.
+void TransformBlock(decltype(&::BCryptEncrypt) transform, const wchar_t* name, BCRYPT_KEY_HANDLE key,
+                    const unsigned char* in, unsigned char* out)
+{
+    unsigned char block[kAesBlockSize];
+    std::copy(in, in + kAesBlockSize, block);
+    ULONG done = 0;
+    Check(transform(key, block, kAesBlockSize, nullptr, nullptr, 0, out, kAesBlockSize, &done, 0), name);
+    ::SecureZeroMemory(block, sizeof block);
+}
+
 }  // namespace
 
 struct AesBlockCipher::Impl {
@@ -170,22 +182,12 @@ AesBlockCipher::~AesBlockCipher() = default;
 
 void AesBlockCipher::EncryptBlock(const unsigned char* in, unsigned char* out) const
 {
-    unsigned char block[kAesBlockSize];
-    std::copy(in, in + kAesBlockSize, block);
-    ULONG done = 0;
-    Check(Bcrypt().encrypt(impl_->key.get(), block, kAesBlockSize, nullptr, nullptr, 0, out, kAesBlockSize, &done, 0),
-          L"BCryptEncrypt");
-    ::SecureZeroMemory(block, sizeof block);
+    TransformBlock(Bcrypt().encrypt, L"BCryptEncrypt", impl_->key.get(), in, out);
 }
 
 void AesBlockCipher::DecryptBlock(const unsigned char* in, unsigned char* out) const
 {
-    unsigned char block[kAesBlockSize];
-    std::copy(in, in + kAesBlockSize, block);
-    ULONG done = 0;
-    Check(Bcrypt().decrypt(impl_->key.get(), block, kAesBlockSize, nullptr, nullptr, 0, out, kAesBlockSize, &done, 0),
-          L"BCryptDecrypt");
-    ::SecureZeroMemory(block, sizeof block);
+    TransformBlock(Bcrypt().decrypt, L"BCryptDecrypt", impl_->key.get(), in, out);
 }
 
 std::string Sha1Digest(std::string_view data)
