@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "checks/special_folder.h"
+#include "checks/folder_lookup.h"
 
 class TfrmMain;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "checks/special_folder.h"
+#include "checks/folder_lookup.h"
 
 class TfrmMain;
 

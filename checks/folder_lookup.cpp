@@ -1,4 +1,4 @@
-#include "checks/special_folder.h"
+#include "checks/folder_lookup.h"
 
 #include <windows.h>
 
