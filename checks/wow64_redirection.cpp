@@ -2,15 +2,12 @@
 
 namespace {
 
-// Looked up at run time: IsWow64Process is missing before Windows XP SP2, the redirection calls
-// on 32-bit Windows releases before Vista.
+// Looked up at run time: the redirection calls are missing on 32-bit Windows releases before Vista.
 struct RedirectionApi {
-    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, BOOL*);
     using DisableFn = BOOL(WINAPI*)(void**);
     using RevertFn = BOOL(WINAPI*)(void*);
 
     HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-    IsWow64ProcessFn isWow64Process = Proc<IsWow64ProcessFn>("IsWow64Process");
     DisableFn disable = Proc<DisableFn>("Wow64DisableWow64FsRedirection");
     RevertFn revert = Proc<RevertFn>("Wow64RevertWow64FsRedirection");
 
@@ -28,12 +25,6 @@ const RedirectionApi& Api()
 }
 
 }  // namespace
-
-bool IsWow64()
-{
-    BOOL wow64 = FALSE;
-    return Api().isWow64Process && Api().isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
-}
 
 Wow64RedirectionOff::Wow64RedirectionOff()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "win/wow64.h"
+
 // Turns off the WOW64 file-system redirection of the calling thread while it lives, and only when
 // the process is a 32-bit one on 64-bit Windows. There the redirector shows SysWOW64 under the name
 // System32: a walk of the drive would list the 32-bit libraries twice, once at a folder where they
@@ -38,6 +40,3 @@ private:
     void* oldValue_ = nullptr;
     bool active_ = false;
 };
-
-// True when this 32-bit process runs on 64-bit Windows.
-bool IsWow64();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "sysinfo/windows_facts.h"
+#include "win/wow64.h"
 
 namespace {
 
@@ -22,13 +23,9 @@ bool RunsOn64BitWindows()
 {
 #ifdef _WIN64
     return true;  // the test build for machines without 32-bit support
+#else
+    return IsWow64();
 #endif
-    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, BOOL*);
-    // Missing before Windows XP SP2, where there is no 64-bit Windows to run on.
-    auto isWow64 = reinterpret_cast<IsWow64ProcessFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
-    BOOL answer = FALSE;
-    return isWow64 && isWow64(::GetCurrentProcess(), &answer) && answer;
 }
 
 }  // namespace
