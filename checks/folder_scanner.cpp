@@ -4,7 +4,7 @@
 #include <array>
 #include <cwchar>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/wow64_redirection.h"
 #include "common/error.h"
 #include "sysinfo/file_version.h"
