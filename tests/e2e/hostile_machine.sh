@@ -85,8 +85,12 @@ case_links_and_long_paths() {
   cp "$fixtures/version_3_2_0_0.dll" "$c/Data/Project/OBI32.DLL"
   ln -s .. "$c/Data/Project/back-to-data"        # a link to the folder above
   ln -s . "$c/Data/Project/itself"               # a link to the folder itself
+  # A library below a path of more than 500 characters. Only Wine finds it: Wine 8 does not stop a
+  # search at MAX_PATH, while Windows fails FindFirstFileW on a path past MAX_PATH without the \\?\
+  # prefix, so on Windows this folder would end in an error line instead. This pins Wine's
+  # behaviour (the scan copes with long paths it is given), not what a customer's Windows reports.
   local deep="$c/Deep"
-  for i in $(seq 1 30); do deep="$deep/folder-number-$i"; done   # well past 260 characters
+  for i in $(seq 1 30); do deep="$deep/folder-number-$i"; done   # about 520 characters
   mkdir -p "$deep"
   cp "$fixtures/version_10_0_0_2.dll" "$deep/YEX.DLL"
   run_and_read 'C:\users\Public\report.log' || return
