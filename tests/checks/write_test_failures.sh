@@ -9,11 +9,8 @@
 set -euo pipefail
 run=$1
 exe=$2
-# The prefix must exist before anything can be put into it; running no test makes it.
-"$run" "$exe" --gtest_filter=-* >/dev/null
-build=$(dirname "$(realpath "$exe")")
-while [ "$build" != / ] && [ ! -e "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
-prefix=${DORVEX_WINEPREFIX:-$build/wine/prefix}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-prefix.sh"
+prefix=$(test_prefix "$run" "$exe")
 name=dorvex-write-failures-$$
 tree=$prefix/drive_c/$name
 mounted=

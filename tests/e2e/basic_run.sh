@@ -44,7 +44,7 @@ done
 first=$(grep -nxF -- '[Check program versions]' "$machine/report.lf" | cut -d: -f1)
 [ "$(sed -n "$((first - 1))p;$((first - 2))p" "$machine/report.lf" | tr -d '\n')" = "" ] ||
   fail "no two empty lines before the first heading"
-end_machine
+discard_machine
 echo "report:"
 cat "$machine/report.lf"
 echo "PASS"

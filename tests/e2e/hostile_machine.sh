@@ -211,9 +211,10 @@ all_cases=(links_and_long_paths names_outside_the_code_page virtualstore_with_li
            big_and_binary_settings cancel_during_a_long_scan dialog_dismissed save_fails minimised_during_the_scan)
 [ "$#" -gt 0 ] && all_cases=("$@")
 for name in "${all_cases[@]}"; do
+  failed_before=$failures
   "case_$name"
   unlock_all
-  end_machine
+  if [ "$failures" -eq "$failed_before" ]; then discard_machine; else end_machine; fi
 done
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"
