@@ -51,7 +51,7 @@ function(dorvex_sign_program target destination)
               $<TARGET_FILE:${target}> ${destination}
       DEPENDS ${target} ${DORVEX_SIGN_PKCS12} ${DORVEX_SIGN_PASSWORD_FILE}
               ${CMAKE_SOURCE_DIR}/cmake/sign-program.sh
-      COMMENT "Signing $<TARGET_FILE_NAME:${target}>"
+      COMMENT "Signing ${target}"
       VERBATIM)
   else()
     add_custom_command(OUTPUT ${destination}
