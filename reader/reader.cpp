@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "  -o FILE           write to FILE instead of standard output\n"
     "  --force           write the text even when it does not look like a report\n"
     "  --help            show this text\n"
+    "  --version         show the version of this reader (that of the Dorvex release it came with)\n"
     "\n"
     "Exit status: 0 done, 1 usage error, 2 report file missing or unreadable, 3 wrong key or not a\n"
     "report, 4 no key, 5 malformed key, 6 output cannot be written, 7 other failure.\n";
@@ -45,6 +46,7 @@ struct Options {
     bool raw = false;
     bool force = false;
     bool help = false;
+    bool version = false;
 };
 
 // A failure that ends the run with its exit status and message.
@@ -92,6 +94,8 @@ Options ParseArguments(const std::vector<std::string>& args)
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--raw") {
             options.raw = true;
         } else if (arg == "--force") {
@@ -109,7 +113,7 @@ Options ParseArguments(const std::vector<std::string>& args)
             throw Failure{kReaderUsage, "unknown option " + arg};
         }
     }
-    if (!options.help && !haveReport)
+    if (!options.help && !options.version && !haveReport)
         throw Failure{kReaderUsage, "no report file given"};
     return options;
 }
@@ -215,6 +219,10 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
     Options options = ParseArguments(args);
     if (options.help) {
         out << kUsage;
+        return kReaderOk;
+    }
+    if (options.version) {
+        out << "dorvex-read " << DORVEX_VERSION << "\n";
         return kReaderOk;
     }
     std::string cipher = ReadReport(options.report);
