@@ -8,8 +8,9 @@
 // whole. Bytes with no character in the code page become U+FFFD or the platform's choice.
 class CodePageConverter {
 public:
-    // Throws Error for a code page the platform does not know.
-    explicit CodePageConverter(unsigned codePage);
+    // Throws Error for a code page the platform does not know. escapeControls: the text comes out
+    // with control characters as EscapeControls shows them.
+    explicit CodePageConverter(unsigned codePage, bool escapeControls = false);
     ~CodePageConverter();
     CodePageConverter(const CodePageConverter&) = delete;
     CodePageConverter& operator=(const CodePageConverter&) = delete;

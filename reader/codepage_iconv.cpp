@@ -1,12 +1,12 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/error.h"
-#include "reader/codepage.h"
-#include "reader/single_byte_table.h"
+#include "reader/codepage_decoder.h"
 
 namespace {
 
@@ -97,40 +97,23 @@ private:
 
 }  // namespace
 
-struct CodePageConverter::Impl {
-    explicit Impl(unsigned codePage) : iconv(codePage)
-    {
-        table = SingleByteTable::Build([this](char byte) { return iconv.DecodeAlone(byte); });
-        iconv.Reset();
-    }
-
+struct CodePageDecoder::Impl {
+    explicit Impl(unsigned codePage) : iconv(codePage) {}
     Iconv iconv;
-    std::optional<SingleByteTable> table;
-    std::string waiting;  // the start of a character whose end is in the next piece
 };
 
-CodePageConverter::CodePageConverter(unsigned codePage) : impl_(std::make_unique<Impl>(codePage)) {}
+CodePageDecoder::CodePageDecoder(unsigned codePage) : impl_(std::make_unique<Impl>(codePage)) {}
 
-CodePageConverter::~CodePageConverter() = default;
+CodePageDecoder::~CodePageDecoder() = default;
 
-void CodePageConverter::Convert(std::string_view bytes, std::string& out)
+std::optional<std::string> CodePageDecoder::DecodeAlone(char byte)
 {
-    if (impl_->table) {
-        impl_->table->Append(bytes, out);
-        return;
-    }
-    std::string& waiting = impl_->waiting;
-    if (waiting.empty()) {
-        waiting.assign(bytes.substr(impl_->iconv.Convert(bytes, out, false)));
-        return;
-    }
-    waiting.append(bytes);
-    waiting.erase(0, impl_->iconv.Convert(waiting, out, false));
+    std::optional<std::string> utf8 = impl_->iconv.DecodeAlone(byte);
+    impl_->iconv.Reset();
+    return utf8;
 }
 
-void CodePageConverter::Finish(std::string& out)
+std::size_t CodePageDecoder::Convert(std::string_view text, std::string& out, bool final)
 {
-    if (!impl_->table)
-        impl_->iconv.Convert(impl_->waiting, out, true);
-    impl_->waiting.clear();
+    return impl_->iconv.Convert(text, out, final);
 }

@@ -1,11 +1,11 @@
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/error.h"
-#include "reader/codepage.h"
-#include "reader/single_byte_table.h"
+#include "reader/codepage_decoder.h"
 #include "win/system_error.h"
 
 namespace {
@@ -42,17 +42,11 @@ void AppendUtf8(const std::wstring& wide, std::string& out)
 
 }  // namespace
 
-struct CodePageConverter::Impl {
+struct CodePageDecoder::Impl {
     explicit Impl(unsigned page) : codePage(page)
     {
         if (!::IsValidCodePage(codePage) || !::GetCPInfo(codePage, &info))
             throw Error(L"Unknown code page " + std::to_wstring(codePage));
-        if (info.MaxCharSize == 1)
-            table = SingleByteTable::Build([this](char byte) -> std::optional<std::string> {
-                std::string utf8;
-                AppendUtf8(Wide(std::string_view(&byte, 1), codePage), utf8);
-                return utf8;
-            });
     }
 
     // How much of text holds only whole characters. A double-byte code page tells its lead bytes;
@@ -78,29 +72,24 @@ struct CodePageConverter::Impl {
 
     unsigned codePage;
     CPINFO info{};
-    std::optional<SingleByteTable> table;
-    std::string waiting;  // the start of a character whose end is in the next piece
 };
 
-CodePageConverter::CodePageConverter(unsigned codePage) : impl_(std::make_unique<Impl>(codePage)) {}
+CodePageDecoder::CodePageDecoder(unsigned codePage) : impl_(std::make_unique<Impl>(codePage)) {}
 
-CodePageConverter::~CodePageConverter() = default;
+CodePageDecoder::~CodePageDecoder() = default;
 
-void CodePageConverter::Convert(std::string_view bytes, std::string& out)
+std::optional<std::string> CodePageDecoder::DecodeAlone(char byte)
 {
-    if (impl_->table) {
-        impl_->table->Append(bytes, out);
-        return;
-    }
-    std::string& waiting = impl_->waiting;
-    waiting.append(bytes);
-    std::size_t whole = impl_->WholeCharacters(waiting);
-    AppendUtf8(Wide(std::string_view(waiting).substr(0, whole), impl_->codePage), out);
-    waiting.erase(0, whole);
+    if (impl_->info.MaxCharSize != 1)
+        return std::nullopt;
+    std::string utf8;
+    AppendUtf8(Wide(std::string_view(&byte, 1), impl_->codePage), utf8);
+    return utf8;
 }
 
-void CodePageConverter::Finish(std::string& out)
+std::size_t CodePageDecoder::Convert(std::string_view text, std::string& out, bool final)
 {
-    AppendUtf8(Wide(impl_->waiting, impl_->codePage), out);
-    impl_->waiting.clear();
+    std::size_t whole = final ? text.size() : impl_->WholeCharacters(text);
+    AppendUtf8(Wide(text.substr(0, whole), impl_->codePage), out);
+    return whole;
 }

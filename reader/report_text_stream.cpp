@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "reader/control_escape.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ ReportTextStream::ReportTextStream(std::istream& cipher, std::string_view key, c
     : cipher_(cipher), options_(options), decipher_(key, "", kDigestName), piece_(pieceSize, '\0')
 {
     if (!options.raw)
-        converter_.emplace(options.codePage);
+        converter_.emplace(options.codePage, true);
 }
 
 std::string_view ReportTextStream::NextPlain(bool& last)
@@ -61,12 +60,10 @@ std::string_view ReportTextStream::ToText(std::string_view plain, bool last)
 {
     if (options_.raw)
         return plain;
-    converted_.clear();
-    converter_->Convert(plain, converted_);
-    if (last)
-        converter_->Finish(converted_);
     text_.clear();
-    EscapeControls(converted_, text_);
+    converter_->Convert(plain, text_);
+    if (last)
+        converter_->Finish(text_);
     return text_;
 }
 

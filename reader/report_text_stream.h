@@ -19,7 +19,7 @@ struct ReportTextOptions {
 
 // How much cipher text is read at a time: little enough that memory stays flat, enough that the
 // per-piece work does not show.
-inline constexpr std::size_t kReportPieceSize = 256 * 1024;
+inline constexpr std::size_t kReportPieceSize = 64 * 1024;
 
 // The report file failed while it was being read.
 class ReportReadError : public Error {
@@ -61,6 +61,5 @@ private:
     bool headWaiting_ = false;
     bool ended_ = false;
     std::string lastTwo_;
-    std::string converted_;
     std::string text_;
 };

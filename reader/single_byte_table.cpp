@@ -9,33 +9,48 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
     SingleByteTable table;
     for (unsigned value = 0; value < 256; ++value) {
         std::optional<std::string> utf8 = decode(static_cast<char>(value));
-        if (!utf8 || utf8->empty() || utf8->size() > 3)
+        if (!utf8 || utf8->empty() || utf8->size() > table.entries_[value].bytes.size())
             return std::nullopt;
         Entry& entry = table.entries_[value];
         std::copy(utf8->begin(), utf8->end(), entry.bytes.begin());
         entry.length = utf8->size();
+        table.longest_ = std::max(table.longest_, entry.length);
     }
-    table.asciiAsIs_ = true;
-    for (unsigned value = 0; value < 0x80; ++value)
-        table.asciiAsIs_ = table.asciiAsIs_ && table.entries_[value].length == 1 &&
-                           table.entries_[value].bytes[0] == static_cast<char>(value);
+    table.printableAsIs_ = true;
+    for (unsigned value = 0x20; value < 0x7F; ++value)
+        table.printableAsIs_ = table.printableAsIs_ && table.entries_[value].length == 1 &&
+                               table.entries_[value].bytes[0] == static_cast<char>(value);
     return table;
 }
+
+namespace {
+
+// Whether all eight bytes are printable ASCII, 0x20 to 0x7E (by the classic bit tricks: a byte
+// below 0x20 borrows, a byte of 0x7F or more has its high bit set once one is added).
+bool AllPrintableAscii(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    bool high = ((word | (word + kOnes)) & kHighBits) != 0;
+    bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+    return !high && !below0x20;
+}
+
+}  // namespace
 
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     std::size_t used = out.size();
-    // Three bytes out for each byte in, and one spare for the last fixed-size store.
-    out.resize(used + bytes.size() * 3 + 1);
+    // The longest entry for each byte in, and room for the last fixed-size store.
+    out.resize(used + bytes.size() * longest_ + sizeof(Entry::bytes));
     char* at = out.data() + used;
     std::size_t next = 0;
     while (next < bytes.size()) {
-        // Most of a report is ASCII: eight such bytes at a time go through as they are.
+        // Most of a report is printable ASCII: eight such bytes at a time go through as they are.
         std::uint64_t word;
-        if (asciiAsIs_ && bytes.size() - next >= kWord &&
-            (std::memcpy(&word, bytes.data() + next, kWord), (word & kHighBits) == 0)) {
+        if (printableAsIs_ && bytes.size() - next >= kWord &&
+            (std::memcpy(&word, bytes.data() + next, kWord), AllPrintableAscii(word))) {
             std::memcpy(at, &word, kWord);
             at += kWord;
             next += kWord;

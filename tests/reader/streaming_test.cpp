@@ -146,12 +146,13 @@ TEST(ReportTextStreamTest, TinyPiecesGiveTheSameText)
         bool endsWithLineEnd;
     };
     const std::string report = "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\Caf\xe9\x1b[2J\r\n";
-    const std::string japanese = "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\\x83\x5c\x83\x74\x83\x67\r\n";
+    // The escapes come from the code page table for 1252 and after the platform's converter for 932.
+    const std::string japanese = "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\\x83\x5c\x1b\x83\x74\x83\x67\r\n";
     const Case cases[] = {
         {{1252, false}, report, "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\Caf\xc3\xa9\\x1b[2J\r\n", true, true},
         {{1252, true}, report, report, true, true},
         {{932, false}, japanese,
-         "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\r\n", true, true},
+         "Dorvex.exe, version 1.0.0.1\r\n-Found C:\\\xe3\x82\xbd\\x1b\xe3\x83\x95\xe3\x83\x88\r\n", true, true},
         // Cut short: inside the last line, and between CR and LF.
         {{1252, false}, "Unknown error:\r\n-Step = Sav", "Unknown error:\r\n-Step = Sav", true, false},
         {{1252, true}, "Unknown error:\r\n-Step\r", "Unknown error:\r\n-Step\r", true, false},
