@@ -1,6 +1,7 @@
 #include "reader/single_byte_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,15 +26,15 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
 
 namespace {
 
-// Whether all eight bytes are printable ASCII, 0x20 to 0x7E (by the classic bit tricks: a byte
-// below 0x20 borrows, a byte of 0x7F or more has its high bit set once one is added).
-bool AllPrintableAscii(std::uint64_t word)
+// The high bit set in each byte of word that is not printable ASCII (0x20 to 0x7E), by the
+// classic bit tricks: a byte below 0x20 borrows, one of 0x7F or more has its high bit set once one
+// is added. A carry or borrow can mark a byte above a marked one, never below, so the lowest mark
+// is always right.
+std::uint64_t NotPrintableAscii(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    bool high = ((word | (word + kOnes)) & kHighBits) != 0;
-    bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
-    return !high && !below0x20;
+    return (word | (word + kOnes) | ((word - kOnes * 0x20) & ~word)) & kHighBits;
 }
 
 }  // namespace
@@ -46,19 +47,27 @@ void SingleByteTable::Append(std::string_view bytes, std::string& out) const
     out.resize(used + bytes.size() * longest_ + sizeof(Entry::bytes));
     char* at = out.data() + used;
     std::size_t next = 0;
-    while (next < bytes.size()) {
-        // Most of a report is printable ASCII: eight such bytes at a time go through as they are.
-        std::uint64_t word;
-        if (printableAsIs_ && bytes.size() - next >= kWord &&
-            (std::memcpy(&word, bytes.data() + next, kWord), AllPrintableAscii(word))) {
-            std::memcpy(at, &word, kWord);
-            at += kWord;
-            next += kWord;
-            continue;
-        }
+    auto appendOne = [&] {
         const Entry& entry = entries_[static_cast<unsigned char>(bytes[next++])];
         std::memcpy(at, entry.bytes.data(), entry.bytes.size());
         at += entry.length;
+    };
+    // Most of a report is printable ASCII: it goes through eight bytes at a time, up to the next
+    // byte that needs the table (found in the word's marks when the byte order is known).
+    if (printableAsIs_ && std::endian::native == std::endian::little) {
+        while (bytes.size() - next >= kWord) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + next, kWord);
+            std::uint64_t marks = NotPrintableAscii(word);
+            std::size_t printable = marks == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            std::memcpy(at, &word, kWord);
+            at += printable;
+            next += printable;
+            if (printable < kWord)
+                appendOne();
+        }
     }
+    while (next < bytes.size())
+        appendOne();
     out.resize(static_cast<std::size_t>(at - out.data()));
 }

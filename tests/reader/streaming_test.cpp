@@ -32,6 +32,15 @@ void InPieces(std::string_view text, std::size_t pieceSize, Consume consume)
         consume(text.substr(at, pieceSize));
 }
 
+// The line with 0 to 15 printable characters before it, one after the other.
+std::string LinesOfEveryLength(const std::string& line)
+{
+    std::string text;
+    for (std::size_t length = 0; length < 16; ++length)
+        text += std::string(length, 'a') + line;
+    return text;
+}
+
 std::string ReadAll(ReportTextStream& stream)
 {
     std::string text;
@@ -92,18 +101,35 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
         {65001, "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n", "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n"},
         // A lead byte with no trail byte at the very end.
         {932, "abc\x83", ""},
+        // Bytes that need the table at every place in an eight-byte word: whole, the text takes
+        // the eight-at-a-time way; in pieces shorter than a word, only the table.
+        {1252, LinesOfEveryLength("C:\\Caf\xe9\x1b[0m\t\x7f\r\n"), ""},
     };
     for (const Case& c : cases) {
         const std::string whole = AnsiToUtf8(c.ansi, c.codePage);
         if (!c.utf8.empty())
             EXPECT_EQ(whole, c.utf8) << c.codePage;
-        for (std::size_t pieceSize = 1; pieceSize <= 4; ++pieceSize) {
-            SCOPED_TRACE("code page " + std::to_string(c.codePage) + ", pieces of " + std::to_string(pieceSize));
-            CodePageConverter converter(c.codePage);
-            std::string result;
-            InPieces(c.ansi, pieceSize, [&](std::string_view piece) { converter.Convert(piece, result); });
-            converter.Finish(result);
-            EXPECT_EQ(result, whole);
+        for (bool escapeControls : {false, true}) {
+            CodePageConverter wholeConverter(c.codePage, escapeControls);
+            std::string expected;
+            wholeConverter.Convert(c.ansi, expected);
+            wholeConverter.Finish(expected);
+            if (escapeControls) {
+                std::string escaped;
+                EscapeControls(whole, escaped);
+                EXPECT_EQ(expected, escaped);
+            } else {
+                EXPECT_EQ(expected, whole);
+            }
+            for (std::size_t pieceSize = 1; pieceSize <= 4; ++pieceSize) {
+                SCOPED_TRACE("code page " + std::to_string(c.codePage) + ", pieces of " + std::to_string(pieceSize) +
+                             (escapeControls ? ", escaped" : ""));
+                CodePageConverter converter(c.codePage, escapeControls);
+                std::string result;
+                InPieces(c.ansi, pieceSize, [&](std::string_view piece) { converter.Convert(piece, result); });
+                converter.Finish(result);
+                EXPECT_EQ(result, expected);
+            }
         }
     }
 }
