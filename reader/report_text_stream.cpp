@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 // The report's key is the GUID text, hashed with SHA-1; the vector is derived from the key.
