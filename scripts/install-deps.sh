@@ -21,7 +21,7 @@ need_root() {
 }
 
 packages=(
-  cmake ninja-build g++ pkg-config libssl-dev googletest
+  cmake ninja-build g++ pkg-config libssl-dev googletest libcli11-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 libgnutls30:i386
