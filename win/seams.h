@@ -7,7 +7,8 @@
 // Every call to the outside world that a test must be able to steer: special folders, drives, the
 // clock, regional settings, the save dialog and message boxes. Each member defaults to the real
 // Windows call with the same signature; tests replace members through SeamsOverride.
-// File-system work itself is not here: it always runs for real.
+// File-system work runs for real; only the settings files' listing takes its next entry through
+// here, as no real folder can be made to fail part-way through a listing.
 struct Seams {
     // SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path); path holds 1025 units.
     std::function<HRESULT(int csidl, wchar_t* path)> getFolderPath;
@@ -20,6 +21,7 @@ struct Seams {
     std::function<DWORD()> commDlgExtendedError;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)> messageBox;
     std::function<DWORD(DWORD length, wchar_t* buffer)> getCurrentDirectory;
+    std::function<BOOL(HANDLE find, WIN32_FIND_DATAW* entry)> findNextFile;
 };
 
 // The process's seams.

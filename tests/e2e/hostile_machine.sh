@@ -163,6 +163,25 @@ with open(sys.argv[1], 'w', newline='') as f:
   report_has 'Key119999=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv'
 }
 
+# A settings file far larger than the 32-bit program can hold (sparse: it costs no disk) is that
+# file's error line; the report is saved with the scan all the same.
+case_settings_file_larger_than_memory() {
+  # The PE machine field: 332 (0x14c) is i386.
+  if [ "$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(4096); o = int.from_bytes(d[60:64], "little"); print(int.from_bytes(d[o + 4:o + 6], "little"))' "$dorvex")" != 332 ]; then
+    echo "=== settings_file_larger_than_memory skipped: a 64-bit build would read the whole file"
+    return
+  fi
+  begin settings_file_larger_than_memory
+  mkdir -p "$roaming/Velmora"
+  printf 'a=1\r\n' >"$roaming/Velmora/a.ini"
+  truncate -s 6G "$roaming/Velmora/huge.ini"
+  run_and_read 'C:\users\Public\report.log' || return
+  report_has 'a=1'
+  report_has 'HUGE.INI'
+  report_has "-Error scanning directory C:\\users\\$user\\AppData\\Roaming\\Velmora\\*.ini: Not enough memory"
+  report_has '-EXE Found Lumentra.exe in C:\Program Files (x86)\Velmora\'
+}
+
 case_cancel_during_a_long_scan() {
   begin cancel_during_a_long_scan
   python3 -c "
@@ -204,7 +223,7 @@ case_minimised_during_the_scan() {
 }
 
 all_cases=(links_and_long_paths names_outside_the_code_page virtualstore_with_link_out unwritable_data_folders
-           big_and_binary_settings cancel_during_a_long_scan dialog_dismissed save_fails minimised_during_the_scan)
+           big_and_binary_settings settings_file_larger_than_memory cancel_during_a_long_scan dialog_dismissed save_fails minimised_during_the_scan)
 [ "$#" -gt 0 ] && all_cases=("$@")
 for name in "${all_cases[@]}"; do
   "case_$name"
