@@ -23,6 +23,7 @@ Seams RealSeams()
         return ::MessageBoxW(owner, text, caption, type);
     };
     s.getCurrentDirectory = [](DWORD length, wchar_t* buffer) { return ::GetCurrentDirectoryW(length, buffer); };
+    s.sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
     return s;
 }
 

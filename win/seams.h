@@ -5,7 +5,7 @@
 #include <functional>
 
 // Every call to the outside world that a test must be able to steer: special folders, drives, the
-// clock, regional settings, the save dialog and message boxes. Each member defaults to the real
+// clock, regional settings, the save dialog, message boxes and pauses. Each member defaults to the real
 // Windows call with the same signature; tests replace members through SeamsOverride.
 // File-system work itself is not here: it always runs for real.
 struct Seams {
@@ -20,6 +20,8 @@ struct Seams {
     std::function<DWORD()> commDlgExtendedError;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)> messageBox;
     std::function<DWORD(DWORD length, wchar_t* buffer)> getCurrentDirectory;
+    // Sleep(milliseconds): the pause between two tries of putting the saved report in place.
+    std::function<void(DWORD milliseconds)> sleep;
 };
 
 // The process's seams.
