@@ -9,11 +9,10 @@ set -euo pipefail
 run=$1
 exe=$2
 case_name=$3
-# The prefix must exist before anything can be put into it; running no test makes it.
-"$run" "$exe" --gtest_filter=-* >/dev/null
-build=$(dirname "$(realpath "$exe")")
-while [ "$build" != / ] && [ ! -e "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
-prefix=${DORVEX_WINEPREFIX:-$build/wine/prefix}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-prefix.sh"
+prefix=$(test_prefix "$run" "$exe")
+# Beside the test program: a mount point and a copy of the earlier report.
+scratch=$(dirname "$(realpath "$exe")")
 
 mounted= letter= locked=
 cleanup() {
@@ -25,7 +24,7 @@ trap cleanup EXIT
 
 case $case_name in
 full-disk)
-  disk=$build/save-full-disk-$$
+  disk=$scratch/save-full-disk-$$
   mkdir -p "$disk"
   if ! mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null; then
     rmdir "$disk"
@@ -42,12 +41,12 @@ full-disk)
     fi
   done
   [ -n "$letter" ] || { echo "no free drive letter"; exit 1; }
-  cp "$disk/Dorvex.log" "$build/save-full-disk-$$.before"
+  cp "$disk/Dorvex.log" "$scratch/save-full-disk-$$.before"
   status=0
   DORVEX_SAVE_FULL_FOLDER="${letter^^}:" "$run" "$exe" --gtest_filter='SaveReportTest.DiskFullPartWay*' || status=$?
   # Seen from this side too: the earlier report is whole and alone.
-  cmp "$disk/Dorvex.log" "$build/save-full-disk-$$.before" || status=1
-  rm -f "$build/save-full-disk-$$.before"
+  cmp "$disk/Dorvex.log" "$scratch/save-full-disk-$$.before" || status=1
+  rm -f "$scratch/save-full-disk-$$.before"
   [ "$(ls -A "$disk")" = Dorvex.log ] || { echo "left on the disk: $(ls -A "$disk")"; status=1; }
   exit $status
   ;;
