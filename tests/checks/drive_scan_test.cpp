@@ -3,8 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "common/error.h"
 #include "support/fake_view.h"
 #include "support/scratch_folder.h"
+#include "support/script_fixture.h"
 #include "win/seams.h"
 
 namespace {
@@ -48,12 +47,6 @@ std::wstring Lines(std::initializer_list<std::wstring> lines)
     for (const std::wstring& line : lines)
         text += line + L"\r\n";
     return text;
-}
-
-std::wstring FromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
 }
 
 // A drive scan over folders standing in for drive roots (with their trailing backslash, as
@@ -389,7 +382,7 @@ TEST(ScanFolder, SystemFoldersAreSeenAsTheyAre)
 //   DORVEX_SCAN_DRIVE_ROOT names a drive root ("R:\") holding KRAMBO3.DLL (10.0.0.2)
 TEST(ScanFolderLinks, LinksBackUpThePathAreNotFollowed)
 {
-    const std::wstring tree = FromEnvironment("DORVEX_SCAN_LINK_TREE");
+    const std::wstring tree = ScriptFixture("DORVEX_SCAN_LINK_TREE");
     if (tree.empty())
         GTEST_SKIP() << "run through scan_links.sh";
     ASSERT_EQ(::GetFileAttributesW((tree + L"\\top\\a\\b\\up").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
@@ -415,7 +408,7 @@ TEST(ScanFolderLinks, LinksBackUpThePathAreNotFollowed)
 
 TEST(ScanDrivesRoot, LibraryInADriveRootKeepsTheSingleBackslash)
 {
-    const std::wstring root = FromEnvironment("DORVEX_SCAN_DRIVE_ROOT");
+    const std::wstring root = ScriptFixture("DORVEX_SCAN_DRIVE_ROOT");
     if (root.empty())
         GTEST_SKIP() << "run through scan_links.sh";
     TestForm t;

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "checks/stages.h"
 #include "checks/virtual_store.h"
 #include "support/fake_view.h"
+#include "support/script_fixture.h"
 #include "sysinfo/file_version.h"
 #include "win/system_error.h"
 
@@ -29,11 +27,11 @@ namespace {
 
 std::wstring LinkFixture()
 {
-    const char* name = std::getenv("DORVEX_LINK_FIXTURE");
-    if (!name)
+    const std::wstring name = ScriptFixture("DORVEX_LINK_FIXTURE");
+    if (name.empty())
         return {};
     const std::wstring program = ProgramFilePath();
-    return program.substr(0, program.rfind(L'\\') + 1) + std::wstring(name, name + std::strlen(name));
+    return program.substr(0, program.rfind(L'\\') + 1) + name;
 }
 
 const wchar_t kClosing[] = L"\r\nVirtualStore checked!\r\n\r\n\r\n";

@@ -2,14 +2,13 @@
 
 #include <shlobj.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #include "checks/fake_folders.h"
 #include "checks/stages.h"
 #include "checks/write_test.h"
 #include "support/fake_view.h"
 #include "support/scratch_folder.h"
+#include "support/script_fixture.h"
 #include "win/system_error.h"
 
 namespace {
@@ -184,22 +183,12 @@ TEST(CheckWritePrivileges, LookupsFailingOneByOne)
     }
 }
 
-namespace {
-
-std::wstring FromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
-}
-
-}  // namespace
-
 // A failure that can only come once the test folder exists, prepared by write_test_failures.sh:
 // the test goes on with the steps that still apply (the test folder is removed) and ends with its
 // verdict.
 TEST(RunWriteTestFailures, TestFileCannotBeCreated)
 {
-    const std::wstring t = FromEnvironment("DORVEX_WRITE_TEST_NO_INODES");
+    const std::wstring t = ScriptFixture("DORVEX_WRITE_TEST_NO_INODES");
     if (t.empty())
         GTEST_SKIP() << "run through write_test_failures.sh";
     const std::wstring d = t + L"\\VL_TestDirectory";

@@ -4,8 +4,6 @@
 #include <cderr.h>
 #include <commdlg.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -18,6 +16,7 @@
 #include "report/save_report.h"
 #include "support/fake_view.h"
 #include "support/scratch_folder.h"
+#include "support/script_fixture.h"
 #include "win/seams.h"
 #include "win/unique_handle.h"
 
@@ -360,21 +359,11 @@ TEST_F(SaveReportTest, FileHeldThroughoutKeepsItsContent)
 
 // save_file_systems.sh prepares what a Windows program cannot make for itself under Wine and names
 // it in an environment variable; run directly, these tests are skipped.
-namespace {
-
-std::wstring PreparedFolder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
-}
-
-}  // namespace
-
 // A folder where files can be changed but not created (a Linux folder made immutable): the earlier
 // report is rewritten in place; a new name cannot be saved there.
 TEST_F(SaveReportTest, LockedFolderRewritesTheExistingFileInPlace)
 {
-    const std::wstring folder = PreparedFolder("DORVEX_SAVE_LOCKED_FOLDER");
+    const std::wstring folder = ScriptFixture("DORVEX_SAVE_LOCKED_FOLDER");
     if (folder.empty())
         GTEST_SKIP() << "run through save_file_systems.sh";
     const std::wstring path = folder + L"\\Dorvex.log";
@@ -400,7 +389,7 @@ TEST_F(SaveReportTest, LockedFolderRewritesTheExistingFileInPlace)
 // earlier report keeps its bytes and no temporary file is left.
 TEST_F(SaveReportTest, DiskFullPartWayKeepsTheExistingFile)
 {
-    const std::wstring folder = PreparedFolder("DORVEX_SAVE_FULL_FOLDER");
+    const std::wstring folder = ScriptFixture("DORVEX_SAVE_FULL_FOLDER");
     if (folder.empty())
         GTEST_SKIP() << "run through save_file_systems.sh";
     const std::wstring path = folder + L"\\Dorvex.log";
