@@ -10,6 +10,7 @@
 #include "win/failure_message.h"
 #include "win/seams.h"
 #include "win/system_error.h"
+#include "win/window_text.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr DWORD kWindowExStyle = 0;
 constexpr int kClientWidth = 794;
 constexpr int kClientHeight = 131;
-constexpr DWORD kFileNameIntervalMs = 16;
 
 struct ControlSpec {
     MainWindow::ControlId id;
@@ -38,13 +38,6 @@ const ControlSpec kControls[] = {
      155, 17},
     {MainWindow::IdScanningLabel, WC_STATICW, L"Scanning :", SS_LEFT | WS_DISABLED, 0, 10, 78, 50, 13},
 };
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // The label grows to its text, as a label sized to its text would: with a face wider than the
 // designed one (Wine's Tahoma) it would otherwise lose its last characters.
@@ -334,101 +327,6 @@ void MainWindow::FocusControl(HWND control)
     if (IsPushButton(control))
         ::SendMessageW(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     ::SetFocus(control);
-}
-
-std::wstring MainWindow::Caption()
-{
-    return WindowText(hwnd_);
-}
-
-void MainWindow::SetCaption(const std::wstring& caption)
-{
-    ::SetWindowTextW(hwnd_, caption.c_str());
-}
-
-void MainWindow::SetVerifyEnabled(bool enabled)
-{
-    ::EnableWindow(control(IdVerify), enabled);
-}
-
-void MainWindow::SetVerifyCaption(const std::wstring& text)
-{
-    ::SetWindowTextW(control(IdVerify), text.c_str());
-}
-
-void MainWindow::SetCancelEnabled(bool enabled)
-{
-    ::EnableWindow(control(IdCancel), enabled);
-}
-
-void MainWindow::SetNetworkCheckEnabled(bool enabled)
-{
-    ::EnableWindow(control(IdNetworkCheck), enabled);
-}
-
-bool MainWindow::IsNetworkCheckChecked()
-{
-    return ::SendMessageW(control(IdNetworkCheck), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void MainWindow::SetScanningLabelEnabled(bool enabled)
-{
-    ::EnableWindow(control(IdScanningLabel), enabled);
-}
-
-void MainWindow::StepProgress()
-{
-    ::SendMessageW(control(IdProgress), PBM_STEPIT, 0, 0);
-}
-
-void MainWindow::ShowFileName(std::wstring_view text)
-{
-    pendingFileName_.assign(text);
-    fileNamePending_ = true;
-    if (::GetTickCount() - lastFileNameTick_ >= kFileNameIntervalMs)
-        FlushFileName();
-}
-
-void MainWindow::FlushFileName()
-{
-    if (!fileNamePending_ || !hwnd_)
-        return;
-    ::SetWindowTextW(control(IdFileName), pendingFileName_.c_str());
-    fileNamePending_ = false;
-    lastFileNameTick_ = ::GetTickCount();
-}
-
-void MainWindow::ProcessMessages()
-{
-    // Asking whether anything waits is cheaper than an empty PeekMessageW.
-    if (HIWORD(::GetQueueStatus(QS_ALLINPUT)) == 0)
-        return;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Leave it for the message loop, which ends the program.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        DispatchOne(msg);
-    }
-}
-
-bool MainWindow::IsMinimised()
-{
-    return hwnd_ && ::IsIconic(hwnd_);
-}
-
-void MainWindow::Restore()
-{
-    ::ShowWindow(hwnd_, SW_RESTORE);
-}
-
-void MainWindow::Terminate()
-{
-    FlushFileName();
-    terminating_ = true;
-    ::PostQuitMessage(0);
 }
 
 int RunProgram(const std::function<void()>& startUp, FormActions actions)
