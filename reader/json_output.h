@@ -1,0 +1,17 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/findings.h"
+#include "reader/report_model.h"
+
+// One report as one JSON object on one line (JSON Lines), so that the objects of many reports
+// stream one after the other. Texts are UTF-8.
+void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedReport& report,
+                   const std::vector<Finding>& findings);
+
+// The object of a file that could not be read or deciphered: its status and why.
+void WriteJsonFailureLine(std::ostream& out, const std::string& file, std::string_view status,
+                          const std::string& reason);
