@@ -13,6 +13,7 @@ packages=(
   wine wine64 wine32:i386 libgnutls30:i386
   xvfb x11-utils imagemagick fonts-wine fonts-dejavu-core
   zip file
+  nlohmann-json3-dev chromium
 )
 
 missing=()
