@@ -11,6 +11,15 @@ constexpr std::string_view kLanguagePrefix = "MS Windows language = ";
 // The header's twelve lines and the two empty ones after it: the language line is the eighth.
 constexpr std::size_t kHeaderLines = 14;
 
+// Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
+std::string Utf8Line(std::string_view bytes, unsigned codePage)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return AnsiToUtf8(bytes, codePage);
+    return std::string(bytes);
+}
+
 }  // namespace
 
 ReportParser::ReportParser(std::optional<unsigned> codePage) : layout_(std::make_unique<ReportLayoutParser>(report_))
@@ -74,13 +83,13 @@ void ReportParser::SettleCodePage(std::optional<std::string_view> languageBytes)
     std::size_t number = report_.lineCount - lines.size();
     for (const std::string& line : lines) {
         ++number;
-        layout_->Line(number, AnsiToUtf8(line, report_.codePage));
+        layout_->Line(number, Utf8Line(line, report_.codePage));
     }
 }
 
 void ReportParser::Pass(std::string_view bytes)
 {
-    layout_->Line(report_.lineCount, AnsiToUtf8(bytes, report_.codePage));
+    layout_->Line(report_.lineCount, Utf8Line(bytes, report_.codePage));
 }
 
 ParsedReport ReportParser::Finish()
