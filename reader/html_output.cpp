@@ -102,7 +102,20 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
 {
     out << "<section id=\"report-text\"><h2>Whole report</h2>\n<details><summary>" << report.lineCount
         << " lines</summary><pre>";
-    reportText([&out](std::string_view piece) { out << HtmlEscaped(piece); });
+    // A CR at the end of a piece waits: the LF that makes it a line end may begin the next one.
+    bool heldCr = false;
+    reportText([&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        if (heldCr && piece.front() != '\n')
+            out << HtmlEscaped("\r");
+        heldCr = piece.back() == '\r';
+        if (heldCr)
+            piece.remove_suffix(1);
+        out << HtmlEscaped(piece);
+    });
+    if (heldCr)
+        out << HtmlEscaped("\r");
     out << "</pre></details></section>\n";
 }
 

@@ -33,12 +33,16 @@ std::string JsonOf(const ParsedReport& report)
     return out.str();
 }
 
-std::string Page(const std::string& text)
+// pieceSize: how the whole text at the page's end is handed over, as the deciphering gives it.
+std::string Page(const std::string& text, std::size_t pieceSize = std::string::npos)
 {
     ParsedReport report = ParseReport(text);
     std::ostringstream out;
     WriteHtmlPage(out, "a<b>.log", report, DeriveFindings(report),
-                  [&](const std::function<void(std::string_view)>& write) { write(text); });
+                  [&](const std::function<void(std::string_view)>& write) {
+                      for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                          write(std::string_view(text).substr(at, pieceSize));
+                  });
     return out.str();
 }
 
@@ -146,4 +150,14 @@ TEST(ReportHtml, Escaping)
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(HtmlEscaped(text), escaped) << text;
+}
+
+// A CR LF split between two pieces of the text is still one line end, and a lone CR still shows.
+TEST(ReportHtml, ReportTextInPiecesOfAnySize)
+{
+    std::string text = Complete() + "lone\r";
+    std::string whole = Page(text);
+    EXPECT_NE(whole.find("in C:\\Program Files (x86)\\Velmora\\\nlone\xE2\x90\x8D</pre>"), std::string::npos);
+    for (std::size_t piece : {1u, 2u, 3u})
+        EXPECT_EQ(Page(text, piece), whole) << piece;
 }
