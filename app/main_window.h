@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "app/form_view.h"
-#include "app/main_form.h"
+#include "app/verification_run.h"
+#include "run/form_view.h"
+#include "run/main_form.h"
 #include "win/unique_handle.h"
 
 // The program's one window: a fixed-size top-level window with six controls laid out at 96 dpi and
@@ -63,7 +64,7 @@ private:
     void OnClose();
     void DispatchOne(MSG& msg);
 
-    TfrmMain form_{*this};
+    TfrmMain form_{*this, ApplicationFormActions()};
     HWND hwnd_ = nullptr;
     UniqueGdiObject font_;
     bool running_ = false;        // inside btnVerifyClick

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/main_form.h"
 #include "checks/stages.h"
 #include "common/error.h"
 #include "report/save_report.h"
+#include "sysinfo/file_version.h"
 #include "sysinfo/report_header.h"
 
 RunStages& GetRunStages()
@@ -15,6 +15,14 @@ RunStages& GetRunStages()
         BuildReportHeader,    SaveReport,           [](unsigned ms) { ::Sleep(ms); },
     };
     return stages;
+}
+
+FormActions ApplicationFormActions()
+{
+    return {
+        [] { return GetFileVersionText(L""); },
+        [](TfrmMain& form) { RunVerification(form, GetRunStages()); },
+    };
 }
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "checks/folder_lookup.h"
 
-class TfrmMain;
+#include "run/main_form.h"
 
 // The steps that one press of Verify calls, in order. They default to the real stages; tests replace
 // single steps to make them fail or to watch the order.
@@ -23,3 +23,6 @@ RunStages& GetRunStages();
 
 // The whole verification run behind btnVerifyClick.
 void RunVerification(TfrmMain& form, const RunStages& stages);
+
+// The form's actions in Dorvex.exe: the version of the program's own file and the real run.
+FormActions ApplicationFormActions();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/folder_scanner.h"
 #include "checks/stages.h"
 #include "checks/wow64_redirection.h"

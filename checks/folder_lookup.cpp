@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "win/seams.h"
 
 SpecialFolder LookupSpecialFolder(int csidl)

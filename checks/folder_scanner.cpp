@@ -4,10 +4,11 @@
 #include <array>
 #include <cwchar>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/wow64_redirection.h"
 #include "common/error.h"
 #include "sysinfo/file_version.h"
+#include "win/seams.h"
 #include "win/unique_handle.h"
 
 namespace {
@@ -77,7 +78,8 @@ void FolderScanner::ScanPath()
 
     WIN32_FIND_DATAW entry;
     path_ += L"*.*";
-    UniqueFind search(::FindFirstFileW(path_.c_str(), &entry));
+    const Seams& seams = GetSeams();
+    UniqueFind search(seams.findFirstFile(path_.c_str(), &entry));
     path_.resize(folderLength);
     // A folder that cannot be listed (access denied, no medium, path too long) is passed over.
     if (!search)
@@ -87,7 +89,7 @@ void FolderScanner::ScanPath()
             if (form_.FIsCancelled)
                 return;
             HandleEntry(entry, folderLength);
-        } while (::FindNextFileW(search.get(), &entry));
+        } while (seams.findNextFile(search.get(), &entry));
     } catch (const Error& e) {
         path_.resize(folderLength);
         form_.FScanErrors->push_back(L"-Error scanning directory " + path_ + L": " + e.message());

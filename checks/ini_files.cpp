@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/text_file.h"
 #include "common/error.h"
 #include "win/system_error.h"

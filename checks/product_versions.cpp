@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "sysinfo/file_version.h"
 #include "win/system_error.h"
 

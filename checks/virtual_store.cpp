@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/folder_tree_delete.h"
 #include "checks/stages.h"
 #include "sysinfo/path_fields.h"

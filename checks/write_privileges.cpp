@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "checks/write_test.h"
 #include "sysinfo/path_fields.h"
 

@@ -1,8 +1,30 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Converts text in a Windows code page (the ANSI form of a report) to UTF-8. Bytes with no
-// character in the code page become U+FFFD or the platform's choice. Throws Error for a code page
-// the platform does not know.
+// Converts text in a Windows code page (the ANSI form of a report) to UTF-8 piece by piece, so that
+// a report of any size converts in little memory. A character split between two pieces comes out
+// whole. Bytes with no character in the code page become U+FFFD or the platform's choice.
+class CodePageConverter {
+public:
+    // Throws Error for a code page the platform does not know. escapeControls: the text comes out
+    // with control characters as EscapeControls shows them.
+    explicit CodePageConverter(unsigned codePage, bool escapeControls = false);
+    ~CodePageConverter();
+    CodePageConverter(const CodePageConverter&) = delete;
+    CodePageConverter& operator=(const CodePageConverter&) = delete;
+
+    // Appends the UTF-8 of bytes to out; the bytes of a character not yet complete wait for the
+    // next piece.
+    void Convert(std::string_view bytes, std::string& out);
+    // Ends the text: bytes still waiting are converted as they stand.
+    void Finish(std::string& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole text at once.
 std::string AnsiToUtf8(std::string_view bytes, unsigned codePage);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "common/error.h"
@@ -39,6 +40,19 @@ std::string DigestKey(std::string digest, bool asHex)
         return digest;
     WipeOnExit wipe(digest);
     return ToHex(digest);
+}
+
+// Eight bytes at a time: reading a large report spends a good part of its time here.
+void XorBlock(unsigned char* block, const unsigned char* with)
+{
+    for (std::size_t i = 0; i < kAesBlockSize; i += sizeof(std::uint64_t)) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, block + i, sizeof a);
+        std::memcpy(&b, with + i, sizeof b);
+        a ^= b;
+        std::memcpy(block + i, &a, sizeof a);
+    }
 }
 
 }  // namespace
@@ -117,20 +131,37 @@ std::string CipherState::Encipher(std::string_view plain)
 
 std::string CipherState::Decipher(std::string_view cipher)
 {
-    CheckInitialised();
     std::string out(cipher.size(), '\0');
     std::size_t whole = cipher.size() / kAesBlockSize * kAesBlockSize;
-    Block block;
-    for (std::size_t at = 0; at < whole; at += kAesBlockSize) {
-        const auto* in = reinterpret_cast<const unsigned char*>(cipher.data() + at);
-        aes_->DecryptBlock(in, block.data());
-        for (std::size_t i = 0; i < kAesBlockSize; ++i)
-            out[at + i] = static_cast<char>(block[i] ^ chain_[i]);
-        std::memcpy(chain_.data(), in, kAesBlockSize);
-    }
-    EncipherTail(cipher.data() + whole, out.data() + whole, cipher.size() - whole);
-    WipeSecret(block.data(), block.size());
+    DecipherBlocks(cipher.data(), out.data(), whole);
+    DecipherTail(cipher.data() + whole, out.data() + whole, cipher.size() - whole);
     return out;
+}
+
+// CBC reading: every block deciphered on its own, many at a time (the library pipelines them),
+// then each joined to the cipher block before it.
+void CipherState::DecipherBlocks(const char* in, char* out, std::size_t length)
+{
+    CheckInitialised();
+    const auto* cipher = reinterpret_cast<const unsigned char*>(in);
+    auto* plain = reinterpret_cast<unsigned char*>(out);
+    for (std::size_t done = 0; done < length;) {
+        std::size_t blocks = std::min((length - done) / kAesBlockSize, kAesMaxBlocksPerCall);
+        aes_->DecryptBlocks(cipher + done, plain + done, blocks);
+        const unsigned char* previous = chain_.data();
+        for (std::size_t at = done; at < done + blocks * kAesBlockSize; at += kAesBlockSize) {
+            XorBlock(plain + at, previous);
+            previous = cipher + at;
+        }
+        done += blocks * kAesBlockSize;
+        std::memcpy(chain_.data(), cipher + done - kAesBlockSize, kAesBlockSize);
+    }
+}
+
+void CipherState::DecipherTail(const char* in, char* out, std::size_t length)
+{
+    CheckInitialised();
+    EncipherTail(in, out, length);
 }
 
 // The tail is the same in both directions: the chaining value enciphered once more (forward, even

@@ -10,6 +10,8 @@
 // builds share them and cannot drift apart.
 
 inline constexpr std::size_t kAesBlockSize = 16;
+// The most blocks one DecryptBlocks call takes (1 MB), within what both libraries count in.
+inline constexpr std::size_t kAesMaxBlocksPerCall = 65536;
 
 // One expanded AES key of 16, 24 or 32 bytes (AES-128, -192, -256). The round keys are wiped when
 // the object ends.
@@ -23,6 +25,9 @@ public:
     // One 16-byte block; in and out may be the same buffer.
     void EncryptBlock(const unsigned char* in, unsigned char* out) const;
     void DecryptBlock(const unsigned char* in, unsigned char* out) const;
+    // Up to kAesMaxBlocksPerCall blocks at once, each on its own (no chaining), for reading large
+    // reports quickly; in and out must not overlap.
+    void DecryptBlocks(const unsigned char* in, unsigned char* out, std::size_t count) const;
 
 private:
     struct Impl;

@@ -190,6 +190,17 @@ void AesBlockCipher::DecryptBlock(const unsigned char* in, unsigned char* out) c
     TransformBlock(Bcrypt().decrypt, L"BCryptDecrypt", impl_->key.get(), in, out);
 }
 
+void AesBlockCipher::DecryptBlocks(const unsigned char* in, unsigned char* out, std::size_t count) const
+{
+    // CNG takes a non-const input but does not write it; cipher bytes are no secret, so unlike a
+    // single block's they need no wiped copy.
+    auto size = static_cast<ULONG>(count * kAesBlockSize);
+    ULONG done = 0;
+    Check(Bcrypt().decrypt(impl_->key.get(), const_cast<unsigned char*>(in), size, nullptr, nullptr, 0, out, size,
+                           &done, 0),
+          L"BCryptDecrypt");
+}
+
 std::string Sha1Digest(std::string_view data)
 {
     return Digest(BCRYPT_SHA1_ALGORITHM, 20, data);

@@ -109,6 +109,14 @@ void AesBlockCipher::DecryptBlock(const unsigned char* in, unsigned char* out) c
     RunBlock(impl_->decrypt.get(), in, out);
 }
 
+void AesBlockCipher::DecryptBlocks(const unsigned char* in, unsigned char* out, std::size_t count) const
+{
+    int length = 0;
+    int size = static_cast<int>(count * kAesBlockSize);
+    if (::EVP_CipherUpdate(impl_->decrypt.get(), out, &length, in, size) != 1 || length != size)
+        ThrowOpenSslError("EVP_CipherUpdate");
+}
+
 std::string Sha1Digest(std::string_view data)
 {
     return Digest(::EVP_sha1(), data);

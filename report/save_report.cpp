@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "common/error.h"
 #include "report/cipher.h"
 #include "win/seams.h"

@@ -12,6 +12,17 @@ ensure_report_key() {
   report_key=$(head -n1 "$root/build/report-key.txt")
 }
 
+# A throwaway code-signing certificate for this checkout's builds (build/signing), made once, so
+# that the test build signs its programs as a release does; no Windows trusts it. A release is
+# signed with support's own certificate instead (README, "Building a release").
+ensure_test_signing() {
+  signing="$root/build/signing"
+  if [ ! -s "$signing/signing.p12" ] || [ ! -s "$signing/ca.pem" ] || [ ! -s "$signing/password.txt" ]; then
+    rm -rf "$signing"
+    bash "$root/tests/release/make-signing-certificate.sh" "$signing"
+  fi
+}
+
 # The Windows preset that can run here: "windows" (the 32-bit product), or "windows64" (the same
 # sources 64-bit) on a machine whose kernel cannot run 32-bit code.
 select_wine() {
@@ -26,13 +37,17 @@ select_wine() {
 
 configure_windows() {
   cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" \
-        -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" >/dev/null
+        -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" \
+        -DDORVEX_SIGN_PKCS12="$signing/signing.p12" -DDORVEX_SIGN_PASSWORD_FILE="$signing/password.txt" \
+        -DDORVEX_SIGN_CA_FILE="$signing/ca.pem" >/dev/null
   cmake --build --preset "$1" -j2
 }
 
-# Builds the reader, the product and, when it differs, the Windows build that runs here.
+# Builds the reader, the product and, when it differs, the Windows build that runs here; the
+# Windows programs as shipped are signed with the test certificate.
 build_all() {
   ensure_report_key
+  ensure_test_signing
   select_wine
   cmake --preset native -S "$root" -DDORVEX_REPORT_KEY="$report_key" >/dev/null
   cmake --build --preset native -j2

@@ -16,7 +16,7 @@ work="$root/build/demo"
 new_machine "$work/machine" "$root/build/$wine_preset/e2e/template/prefix"
 trap end_machine EXIT
 lay_out_sample_machine "$root/build/$wine_preset/tests/fixtures"
-install_dorvex "build/$wine_preset/app/Dorvex.exe" "build/$wine_preset/tests/support/dorvex-driver.exe"
+install_dorvex "build/$wine_preset/release/Dorvex.exe" "build/$wine_preset/tests/support/dorvex-driver.exe"
 documents="$(drive_c)/users/Public/Documents"
 mkdir -p "$documents"
 screenshot="$work/window.png"

@@ -31,7 +31,8 @@ else
   ctest --preset windows64 -LE host || status=1
 fi
 
-# The release packages: Dorvex-<version>-win32.zip and the Linux reader archive.
+# The release packages: Dorvex-<version>-win32.zip (programs signed with the test certificate)
+# and the Linux reader archive, each with its SHA256SUMS.
 (cd build/windows && cpack >/dev/null && ls "$root"/build/windows/Dorvex-*-win32.zip)
 (cd build/native && cpack >/dev/null && ls "$root"/build/native/dorvex-read-*.tar.gz)
 exit $status

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <lm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,29 @@ bool IsWorkstationNow()
 
 // The workstation service is not subject to the compatibility shim that makes the version query
 // answer 6.2 (Windows 8.1 and 10 report their own numbers there; Wine 8 answers 6.2 here too).
-bool WorkstationServiceVersion(std::uint32_t& major, std::uint32_t& minor)
+std::optional<VersionNumber> WorkstationServiceVersion()
 {
     using GetInfoFn = NET_API_STATUS(WINAPI*)(LPWSTR, DWORD, LPBYTE*);
     using FreeFn = NET_API_STATUS(WINAPI*)(LPVOID);
     static const auto getInfo = SystemProc<GetInfoFn>(L"netapi32.dll", "NetWkstaGetInfo");
     static const auto freeBuffer = SystemProc<FreeFn>(L"netapi32.dll", "NetApiBufferFree");
     if (!getInfo || !freeBuffer)
-        return false;
+        return std::nullopt;
     BYTE* buffer = nullptr;
     if (getInfo(nullptr, 100, &buffer) != NERR_Success || !buffer)
-        return false;
+        return std::nullopt;
     const auto* info = reinterpret_cast<const WKSTA_INFO_100*>(buffer);
-    major = info->wki100_ver_major;
-    minor = info->wki100_ver_minor;
+    const VersionNumber version{info->wki100_ver_major, info->wki100_ver_minor};
     freeBuffer(buffer);
-    return true;
+    return version;
+}
+
+std::optional<VersionNumber> KernelProductVersion()
+{
+    auto kernel = SystemFileFixedInfo(L"kernel32.dll");
+    if (!kernel)
+        return std::nullopt;
+    return VersionNumber{HIWORD(kernel->dwProductVersionMS), LOWORD(kernel->dwProductVersionMS)};
 }
 
 std::uint16_t NativeArchitecture()
@@ -122,17 +130,10 @@ WindowsFacts GatherWindowsFacts()
         facts.majorVersion = extended.dwMajorVersion;
         facts.minorVersion = extended.dwMinorVersion;
     }
-    if (facts.majorVersion > 6 || (facts.majorVersion == 6 && facts.minorVersion > 1)) {
-        std::uint32_t major = 0;
-        std::uint32_t minor = 0;
-        if (WorkstationServiceVersion(major, minor)) {
-            facts.majorVersion = major;
-            facts.minorVersion = minor;
-        } else if (auto kernel = SystemFileFixedInfo(L"kernel32.dll")) {
-            facts.majorVersion = HIWORD(kernel->dwProductVersionMS);
-            facts.minorVersion = LOWORD(kernel->dwProductVersionMS);
-        }
-    }
+    const VersionNumber real = CorrectReportedVersion({facts.majorVersion, facts.minorVersion},
+                                                      WorkstationServiceVersion, KernelProductVersion);
+    facts.majorVersion = real.major;
+    facts.minorVersion = real.minor;
     facts.isWorkstation = IsWorkstationNow;
 
     if (facts.platformId == VER_PLATFORM_WIN32_WINDOWS) {

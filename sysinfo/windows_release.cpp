@@ -119,6 +119,18 @@ WindowsRelease ClassifyNtFamily(const WindowsFacts& facts)
 
 }  // namespace
 
+VersionNumber CorrectReportedVersion(VersionNumber reported, const VersionSource& workstationService,
+                                     const VersionSource& kernelProductVersion)
+{
+    if (reported.major < 6 || (reported.major == 6 && reported.minor <= 1))
+        return reported;
+    if (auto service = workstationService())
+        return *service;
+    if (auto kernel = kernelProductVersion())
+        return *kernel;
+    return reported;
+}
+
 std::wstring TrimServicePack(std::wstring_view text)
 {
     auto isBlank = [](wchar_t c) { return c <= L' '; };

@@ -54,6 +54,20 @@ struct WindowsFacts {
     std::optional<std::wstring> currentVersion;
 };
 
+struct VersionNumber {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    bool operator==(const VersionNumber&) const = default;
+};
+using VersionSource = std::function<std::optional<VersionNumber>()>;
+
+// The real version numbers from those the version query reported. Above 6.1 the query may be
+// answering 6.2 only because the program declares no compatibility with newer releases, so the
+// workstation service is asked, then kernel32.dll's product version; the reported numbers stand
+// when both fail. At or below 6.1 no source is asked.
+VersionNumber CorrectReportedVersion(VersionNumber reported, const VersionSource& workstationService,
+                                     const VersionSource& kernelProductVersion);
+
 // Service-pack text without leading and trailing blanks and control characters.
 std::wstring TrimServicePack(std::wstring_view text);
 

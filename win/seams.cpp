@@ -23,6 +23,8 @@ Seams RealSeams()
         return ::MessageBoxW(owner, text, caption, type);
     };
     s.getCurrentDirectory = [](DWORD length, wchar_t* buffer) { return ::GetCurrentDirectoryW(length, buffer); };
+    s.findFirstFile = [](const wchar_t* pattern, WIN32_FIND_DATAW* entry) { return ::FindFirstFileW(pattern, entry); };
+    s.findNextFile = [](HANDLE search, WIN32_FIND_DATAW* entry) { return ::FindNextFileW(search, entry); };
     return s;
 }
 

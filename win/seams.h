@@ -5,7 +5,7 @@
 #include <functional>
 
 // Every call to the outside world that a test must be able to steer: special folders, drives, the
-// clock, regional settings, the save dialog and message boxes. Each member defaults to the real
+// clock, regional settings, the save dialog, message boxes and the scan's folder listing. Each member defaults to the real
 // Windows call with the same signature; tests replace members through SeamsOverride.
 // File-system work itself is not here: it always runs for real.
 struct Seams {
@@ -20,6 +20,10 @@ struct Seams {
     std::function<DWORD()> commDlgExtendedError;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)> messageBox;
     std::function<DWORD(DWORD length, wchar_t* buffer)> getCurrentDirectory;
+    // FindFirstFileW and FindNextFileW of the drive scan's walk: the real listing, which a test may
+    // edit to show names no file system here holds (Wine lists forbidden characters mangled).
+    std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW* entry)> findFirstFile;
+    std::function<BOOL(HANDLE search, WIN32_FIND_DATAW* entry)> findNextFile;
 };
 
 // The process's seams.

@@ -406,3 +406,43 @@ TEST(ScanDrivesRoot, LibraryInADriveRootKeepsTheSingleBackslash)
 
     EXPECT_EQ(t.form.FLogData, kScanning + Lines({L"-DLL  ", L"-DLL Found KRAMBO3.DLL (10.0.0.2) in " + root, L"-EXE  "}));
 }
+
+// A name with a character that paths do not allow ends the listing of its folder: the entries after
+// it are abandoned, the folder gets one error line, and the walk goes on in the folder above.
+TEST(ScanFolder, ForbiddenCharacterAbandonsTheRestOfItsFolder)
+{
+    ScratchFolder s;
+    s.MakeFile(L"top\\sub\\aaa.txt");
+    s.MakeFile(L"top\\sub\\bad.txt");
+    CopyFixture(L"version_3_2_0_0.dll", s / L"top\\sub\\OBI32.DLL");   // listed after the bad name
+    CopyFixture(L"version_10_0_0_2.dll", s / L"top\\zzz\\YEX.DLL");    // a later folder of the parent
+    // Wine lists such a name mangled, so the listing is edited on its way to the walk.
+    SeamsOverride seams;
+    auto rename = [](WIN32_FIND_DATAW* entry) {
+        if (::wcscmp(entry->cFileName, L"bad.txt") == 0)
+            ::wcscpy(entry->cFileName, L"b|ad.txt");
+    };
+    const auto realFirst = seams->findFirstFile;
+    const auto realNext = seams->findNextFile;
+    seams->findFirstFile = [=](const wchar_t* pattern, WIN32_FIND_DATAW* entry) {
+        HANDLE search = realFirst(pattern, entry);
+        if (search != INVALID_HANDLE_VALUE)
+            rename(entry);
+        return search;
+    };
+    seams->findNextFile = [=](HANDLE search, WIN32_FIND_DATAW* entry) {
+        const BOOL found = realNext(search, entry);
+        if (found)
+            rename(entry);
+        return found;
+    };
+    TestForm t;
+
+    ScanFolder(t.form, s / L"top");
+
+    EXPECT_EQ(*t.form.FScanErrors, std::vector<std::wstring>{
+                                       L"-Error scanning directory " + (s / L"top\\sub\\") +
+                                       L": Invalid characters in file name"});
+    EXPECT_EQ(*t.form.FScanResults,
+              std::vector<std::wstring>{L"-DLL Found YEX.DLL (10.0.0.2) in " + (s / L"top\\zzz\\")});
+}

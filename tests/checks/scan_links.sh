@@ -7,12 +7,8 @@ set -euo pipefail
 run=$1
 exe=$2
 fixtures=$(dirname "$exe")/fixtures
-# The prefix must exist before anything can be put into it; running no test makes it.
-"$run" "$exe" --gtest_filter=-* >/dev/null
-# The prefix that wine-run.sh uses: DORVEX_WINEPREFIX, or the one of the build folder.
-build=$(dirname "$(realpath "$exe")")
-while [ "$build" != / ] && [ ! -e "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
-prefix=${DORVEX_WINEPREFIX:-$build/wine/prefix}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-prefix.sh"
+prefix=$(test_prefix "$run" "$exe")
 name=dorvex-scan-links-$$
 tree=$prefix/drive_c/$name
 rootname=dorvex-scan-root-$$

@@ -2,6 +2,9 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "checks/fake_folders.h"
 #include "checks/stages.h"
 #include "checks/write_test.h"
@@ -179,4 +182,32 @@ TEST(CheckWritePrivileges, LookupsFailingOneByOne)
         EXPECT_EQ(local.found, failing.csidl != CSIDL_LOCAL_APPDATA);
         EXPECT_EQ(local.text, failing.csidl == CSIDL_LOCAL_APPDATA ? L"Unable to get folder" : data.localAppData);
     }
+}
+
+namespace {
+
+std::wstring FromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
+}
+
+}  // namespace
+
+// A failure that can only come once the test folder exists, prepared by write_test_failures.sh:
+// the test goes on with the steps that still apply (the test folder is removed) and ends with its
+// verdict.
+TEST(RunWriteTestFailures, TestFileCannotBeCreated)
+{
+    const std::wstring t = FromEnvironment("DORVEX_WRITE_TEST_NO_INODES");
+    if (t.empty())
+        GTEST_SKIP() << "run through write_test_failures.sh";
+    const std::wstring d = t + L"\\VL_TestDirectory";
+    TestForm test;
+    RunWriteTest(test.form, t);
+    EXPECT_EQ(test.form.FLogData,
+              Lines({L"- Directory " + t + L" exists", L"- Directory " + d + L" created",
+                     L"- Unable to create file " + d + L"\\VL_TestFile.txt", L"- Directory " + d + L" removed", L"",
+                     L"WRITE TEST KO!", L"", L""}));
+    EXPECT_FALSE(DirectoryExists(d));
 }

@@ -31,5 +31,5 @@ decipher "$reader" "$key_file" "$saved" >"$machine/report.txt" || fail "reader f
 python3 "$here/compare_report.py" "$here/example_report.expected" "$machine/report.txt" "$user" ||
   { sed 's/\r$//' "$machine/report.txt"; fail "report differs from the example"; }
 [ ! -e "$c/users/$user/AppData/Local/VirtualStore/Program Files (x86)/Velmora" ] || fail "VirtualStore copy left"
-end_machine
+discard_machine
 echo PASS

@@ -85,8 +85,12 @@ case_links_and_long_paths() {
   cp "$fixtures/version_3_2_0_0.dll" "$c/Data/Project/OBI32.DLL"
   ln -s .. "$c/Data/Project/back-to-data"        # a link to the folder above
   ln -s . "$c/Data/Project/itself"               # a link to the folder itself
+  # A library below a path of more than 500 characters. Only Wine finds it: Wine 8 does not stop a
+  # search at MAX_PATH, while Windows fails FindFirstFileW on a path past MAX_PATH without the \\?\
+  # prefix, so on Windows this folder would end in an error line instead. This pins Wine's
+  # behaviour (the scan copes with long paths it is given), not what a customer's Windows reports.
   local deep="$c/Deep"
-  for i in $(seq 1 30); do deep="$deep/folder-number-$i"; done   # well past 260 characters
+  for i in $(seq 1 30); do deep="$deep/folder-number-$i"; done   # about 520 characters
   mkdir -p "$deep"
   cp "$fixtures/version_10_0_0_2.dll" "$deep/YEX.DLL"
   run_and_read 'C:\users\Public\report.log' || return
@@ -207,9 +211,10 @@ all_cases=(links_and_long_paths names_outside_the_code_page virtualstore_with_li
            big_and_binary_settings cancel_during_a_long_scan dialog_dismissed save_fails minimised_during_the_scan)
 [ "$#" -gt 0 ] && all_cases=("$@")
 for name in "${all_cases[@]}"; do
+  failed_before=$failures
   "case_$name"
   unlock_all
-  end_machine
+  if [ "$failures" -eq "$failed_before" ]; then discard_machine; else end_machine; fi
 done
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"

@@ -6,6 +6,8 @@
 #   run_dorvex DRIVER_ARGS...         presses Verify and answers the dialog; log in $machine/driver.log
 #   decipher READER KEY_FILE FILE     the saved report as UTF-8 text
 #   end_machine                       stops the machine's wineserver
+#   discard_machine                   stops it and removes its prefix (a copy is over a gigabyte:
+#                                     a test keeps only the machines it failed on)
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wine-select.sh"
 
@@ -56,4 +58,9 @@ decipher() {
 
 end_machine() {
   wineserver -k 2>/dev/null || true
+}
+
+discard_machine() {
+  end_machine
+  rm -rf "$machine/prefix"
 }

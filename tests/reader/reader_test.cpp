@@ -226,3 +226,56 @@ TEST_F(ReaderTest, Help)
     EXPECT_NE(r.out.find("Usage: dorvex-read"), std::string::npos);
     EXPECT_EQ(r.err, "");
 }
+
+// What a customer's machine put in a report must not drive the support engineer's terminal.
+TEST_F(ReaderTest, ControlCharactersAreShownAsEscapesUnlessRaw)
+{
+    const std::string report = "Dorvex.exe, version 1.0.0.1\r\n[Main]\r\nTitle=\x1b]0;pwned\x07\x1b[2J\r\n";
+    const std::string path = WriteFile("escapes.log", EncryptReport(report, kKey, "", "SHA1"));
+    Result r = Run({path});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(r.out, "Dorvex.exe, version 1.0.0.1\r\n[Main]\r\nTitle=\\x1b]0;pwned\\x07\\x1b[2J\r\n");
+    EXPECT_EQ(Run({"--raw", path}).out, report);
+}
+
+// A finished report always ends with CR LF; one that does not lost its end on the way.
+TEST_F(ReaderTest, ReportCutShortIsWrittenWithAWarning)
+{
+    const std::string report = kReport.substr(0, kReport.size() - 5);
+    const std::string path = WriteFile("cut.log", EncryptReport(report, kKey, "", "SHA1"));
+    Result r = Run({"--raw", path});
+    EXPECT_EQ(r.status, kReaderCutShort);
+    EXPECT_EQ(r.out, report);
+    EXPECT_NE(r.err.find("cut short"), std::string::npos) << r.err;
+
+    const fs::path output = folder / "cut.txt";
+    EXPECT_EQ(Run({"--raw", "-o", output.string(), path}).status, kReaderCutShort);
+    std::ifstream file(output, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), report);
+}
+
+TEST_F(ReaderTest, EmptyFileIsCalledEmpty)
+{
+    Result r = Run({WriteFile("empty.log", "")});
+    EXPECT_EQ(r.status, kReaderNotAReport);
+    EXPECT_NE(r.err.find("is empty"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("key"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// Windows editors may save the key file with a byte-order mark.
+TEST_F(ReaderTest, KeyFileWithAByteOrderMark)
+{
+    environment.clear();
+    Result utf8 = Run({"--key-file", WriteFile("bom.txt", "\xEF\xBB\xBF" + kKey + "\r\n"), reportPath});
+    EXPECT_EQ(utf8.status, kReaderOk) << utf8.err;
+    EXPECT_EQ(utf8.out, kReportUtf8);
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : kKey)
+        utf16 += std::string{c, '\0'};
+    Result wide = Run({"--key-file", WriteFile("utf16.txt", utf16), reportPath});
+    EXPECT_EQ(wide.status, kReaderBadKey);
+    EXPECT_NE(wide.err.find("byte-order mark"), std::string::npos) << wide.err;
+    EXPECT_EQ(wide.out, "");
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "run/main_form.h"
 #include "report/cipher.h"
 #include "report/report_key_text.h"
 #include "report/save_report.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form_view.h"
-#include "app/main_form.h"
+#include "run/form_view.h"
+#include "run/main_form.h"
 
 // The main window's controls in memory, for running handlers and stages without a window.
 class FakeView : public FormView {

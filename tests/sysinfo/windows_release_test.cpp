@@ -203,3 +203,36 @@ TEST(WindowsReleaseTest, NamesAndServerTest)
 }
 
 }  // namespace
+
+// Windows 8.1 and 10 answer 6.2 to a program without a compatibility declaration; Wine answers 6.2
+// from every source, so the correction can only be shown with sources that answer as Windows does.
+TEST(WindowsReleaseTest, VersionQueryAnswerAbove61IsCorrected)
+{
+    using V = VersionNumber;
+    using Answer = std::optional<V>;
+    struct Case {
+        const char* what;
+        V reported;
+        Answer service;
+        Answer kernel;
+        V expected;
+        bool sourcesAsked;
+    };
+    const Case cases[] = {
+        {"Windows 10 behind 6.2: the workstation service's 10.0", {6, 2}, V{10, 0}, V{6, 3}, {10, 0}, true},
+        {"workstation service missing: kernel32's product version", {6, 2}, std::nullopt, V{10, 0}, {10, 0}, true},
+        {"both fail: the reported numbers stand", {6, 2}, std::nullopt, std::nullopt, {6, 2}, true},
+        {"Windows 8.1 with a manifest reports 6.3 itself, still checked", {6, 3}, V{6, 3}, std::nullopt, {6, 3}, true},
+        {"Windows 7: never corrected", {6, 1}, V{10, 0}, V{10, 0}, {6, 1}, false},
+        {"Windows XP: never corrected", {5, 1}, V{10, 0}, V{10, 0}, {5, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        const V result = CorrectReportedVersion(
+            c.reported, [&] { asked = true; return c.service; }, [&] { asked = true; return c.kernel; });
+        EXPECT_EQ(result.major, c.expected.major);
+        EXPECT_EQ(result.minor, c.expected.minor);
+        EXPECT_EQ(asked, c.sourcesAsked);
+    }
+}

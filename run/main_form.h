@@ -1,20 +1,32 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "app/form_view.h"
+#include "run/form_view.h"
 
 // The lines of FScanResults and FScanErrors: kept in the order added, duplicates allowed.
 using StringList = std::vector<std::wstring>;
+
+class TfrmMain;
+
+// What the form's handlers call in the layers above it: the program's own version for the caption
+// and the verification run behind Verify. The application sets both; a form without them keeps its
+// caption and runs nothing.
+struct FormActions {
+    std::function<std::wstring()> programVersion;
+    std::function<void(TfrmMain&)> runVerification;
+};
 
 // The main window's state and handlers: the report, the two scan lists, the cancel flag and the
 // roaming application-data folder, shared by the stages of the verification run. The controls are
 // reached through the view.
 class TfrmMain {
 public:
-    explicit TfrmMain(FormView& view) : view(view) {}
+    explicit TfrmMain(FormView& view, FormActions actions = {}) : view(view), actions_(std::move(actions)) {}
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
@@ -36,4 +48,7 @@ public:
     std::wstring FLogData;
     std::unique_ptr<StringList> FScanErrors;
     std::unique_ptr<StringList> FScanResults;
+
+private:
+    FormActions actions_;
 };

@@ -1,11 +1,9 @@
-#include "app/main_form.h"
-
-#include "app/verification_run.h"
-#include "sysinfo/file_version.h"
+#include "run/main_form.h"
 
 void TfrmMain::FormCreate()
 {
-    view.SetCaption(view.Caption() + L" (" + GetFileVersionText(L"") + L")");
+    if (actions_.programVersion)
+        view.SetCaption(view.Caption() + L" (" + actions_.programVersion() + L")");
     FAppData.clear();
     FIsCancelled = false;
     FLogData.clear();
@@ -29,7 +27,8 @@ void TfrmMain::btnCancelClick()
 
 void TfrmMain::btnVerifyClick()
 {
-    RunVerification(*this, GetRunStages());
+    if (actions_.runVerification)
+        actions_.runVerification(*this);
 }
 
 void TfrmMain::AddToLog(std::wstring_view text, bool separated, bool lineEnd)

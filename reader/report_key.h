@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "reader/command_line.h"
+#include "reader/reader.h"
+
+// The report key and where it came from: --key-file, else DORVEX_REPORT_KEY, else the build's key
+// file (defaultKeyFile, empty for none) when it exists. Throws ReaderFailure when there is none or
+// it is malformed; the key itself never appears in a message.
+std::string FindReportKey(const ReaderOptions& options, const EnvironmentLookup& environment,
+                          const std::string& defaultKeyFile);

@@ -1,0 +1,29 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The UTF-8 of every byte of a single-byte code page (1252, 1251, ...: most reports), or the form
+// it is shown in, so that such text converts by table lookup, many times faster than through the
+// platform's converter.
+class SingleByteTable {
+public:
+    // decode gives one byte's UTF-8 (at most 8 bytes), or nothing when the byte alone is no
+    // character (it begins a longer one): then the code page is not single-byte and there is no table.
+    static std::optional<SingleByteTable> Build(const std::function<std::optional<std::string>(char)>& decode);
+
+    void Append(std::string_view bytes, std::string& out) const;
+
+private:
+    // Each kept in 8 bytes, so that it is copied by one fixed-size store.
+    struct Entry {
+        std::array<char, 8> bytes;
+        std::size_t length;
+    };
+    std::array<Entry, 256> entries_{};
+    std::size_t longest_ = 0;
+    // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC).
+    bool printableAsIs_ = false;
+};
