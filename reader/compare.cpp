@@ -1,8 +1,8 @@
 #include "reader/compare.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 
+#include "reader/json_output.h"
 #include "reader/report_text.h"
 
 namespace {
@@ -170,5 +170,5 @@ void WriteChangesJson(std::ostream& out, const ComparedReport& oldReport, const 
                          {"old", change.oldValue ? Json(*change.oldValue) : Json(nullptr)},
                          {"new", change.newValue ? Json(*change.newValue) : Json(nullptr)}});
     Json object = {{"old", oldReport.file}, {"new", newReport.file}, {"changes", array}};
-    out << object.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    out << JsonLineText(object) << "\n";
 }

@@ -39,7 +39,9 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
     Add(findings, "run-failed", Severity::kError,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
             ". The report has no header and holds only the stages that ran.",
-        {{1, "Unknown error:"}, error.step, error.error});
+        {{1, "Unknown error:"},
+         {error.step.number, "-Step = " + error.step.text},
+         {error.error.number, "-Error = " + error.error.text}});
 }
 
 void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)

@@ -36,18 +36,22 @@ std::string CodePageText(const ParsedReport& report)
 
 std::string ReportShapeText(const ParsedReport& report)
 {
+    std::string section = SectionName(report.lastSection);
     switch (report.status) {
     case ReportStatus::kOk:
-        return "complete";
+        return "The report is complete.";
     case ReportStatus::kNotAReport:
-        return "not a Dorvex report";
+        return "The file is not a Dorvex report.";
     case ReportStatus::kRunFailed:
-        return "the run failed; the report ends in the " + std::string(SectionName(report.lastSection)) + " stage";
+        if (report.lastSection == ReportSection::kErrorBlock)
+            return "The report comes from a failed run and holds no stage.";
+        return "The report comes from a failed run and ends in the " + section + " stage.";
     case ReportStatus::kCutShort:
         if (report.Reached(ReportSection::kScan))
-            return "cut short: its last line is incomplete";
-        return "cut short: it ends in the " + std::string(SectionName(report.lastSection)) + " " +
-               (report.lastSection == ReportSection::kHeader ? "" : "stage ") + "and has no drive scan";
+            return "The report was cut short: its last line is incomplete.";
+        if (report.lastSection == ReportSection::kHeader)
+            return "The report was cut short in its header.";
+        return "The report was cut short in the " + section + " stage; it has no drive scan.";
     }
     return {};
 }
@@ -67,7 +71,7 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
         out << "  no header; " << CodePageText(report) << "\n";
     }
     if (report.status != ReportStatus::kOk)
-        out << "  The report is " << ReportShapeText(report) << ".\n";
+        out << "  " << ReportShapeText(report) << "\n";
     if (!report.unrecognised.empty())
         out << "  " << report.unrecognised.size() << " line(s) fit nowhere in a report's layout (first: line "
             << report.unrecognised.front().number << ").\n";

@@ -11,5 +11,6 @@
 void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedReport& report,
                        const std::vector<Finding>& findings);
 
-// How a report that is not complete ends, for people ("ends in the write privileges stage").
+// How far the report goes, as a sentence for people ("The report was cut short in the write
+// privileges stage; it has no drive scan.").
 std::string ReportShapeText(const ParsedReport& report);

@@ -1,5 +1,6 @@
 #include "reader/html_output.h"
 
+#include "reader/control_escape.h"
 #include "reader/findings_text.h"
 #include "reader/html_sections.h"
 
@@ -38,15 +39,6 @@ tr.differs td { background: #fff6e0; }
 summary { cursor: pointer; padding: 0.15em 0; }
 .none { color: #777; font-style: italic; }
 )";
-
-void AppendPicture(std::string& out, unsigned codePoint)
-{
-    // U+2400 + code point, as UTF-8 (E2 90 80 on); DEL has its own picture U+2421.
-    unsigned picture = codePoint == 0x7F ? 0x2421 : 0x2400 + codePoint;
-    out += static_cast<char>(0xE0 | (picture >> 12));
-    out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (picture & 0x3F));
-}
 
 void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
 {
@@ -102,20 +94,7 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
 {
     out << "<section id=\"report-text\"><h2>Whole report</h2>\n<details><summary>" << report.lineCount
         << " lines</summary><pre>";
-    // A CR at the end of a piece waits: the LF that makes it a line end may begin the next one.
-    bool heldCr = false;
-    reportText([&](std::string_view piece) {
-        if (piece.empty())
-            return;
-        if (heldCr && piece.front() != '\n')
-            out << HtmlEscaped("\r");
-        heldCr = piece.back() == '\r';
-        if (heldCr)
-            piece.remove_suffix(1);
-        out << HtmlEscaped(piece);
-    });
-    if (heldCr)
-        out << HtmlEscaped("\r");
+    reportText([&out](std::string_view piece) { out << HtmlEscaped(piece); });
     out << "</pre></details></section>\n";
 }
 
@@ -123,10 +102,11 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
 
 std::string HtmlEscaped(std::string_view text)
 {
+    std::string visible;
+    EscapeControls(text, visible);
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
+    out.reserve(visible.size() + visible.size() / 8);
+    for (char c : visible) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -143,20 +123,8 @@ std::string HtmlEscaped(std::string_view text)
         case '\'':
             out += "&#39;";
             break;
-        case '\r':
-            // A line end is CR LF; the page shows a line break for the LF alone.
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                break;
-            AppendPicture(out, c);
-            break;
         default:
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
-                AppendPicture(out, c);
-            else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
-                     static_cast<unsigned char>(text[i + 1]) >= 0x80)
-                out += "\xEF\xBF\xBD", ++i;  // a C1 control character (U+0080 to U+009F)
-            else
-                out += static_cast<char>(c);
+            out += c;
         }
     }
     return out;

@@ -19,6 +19,6 @@ using ReportTextSource = std::function<void(const std::function<void(std::string
 void WriteHtmlPage(std::ostream& out, const std::string& file, const ParsedReport& report,
                    const std::vector<Finding>& findings, const ReportTextSource& reportText);
 
-// Text made safe to stand in an HTML element or a quoted attribute. Control characters, which
-// have no place in an HTML document, are shown as their visible pictures (U+2400 on).
+// Text made safe to stand in an HTML element or a quoted attribute, with control characters shown
+// as escapes (\x1b) as in the reader's text. Line ends stay; the page shows CR LF as one.
 std::string HtmlEscaped(std::string_view text);

@@ -1,15 +1,12 @@
 #include "reader/json_output.h"
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Report text is valid UTF-8 once converted, but a damaged report must never stop the output.
 std::string Dumped(const Json& value)
 {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return JsonLineText(value);
 }
 
 Json LineJson(const ReportLine& line)
@@ -110,6 +107,28 @@ void Member(std::ostream& out, bool& first, std::string_view key, const Json& va
 }
 
 }  // namespace
+
+std::string JsonLineText(const nlohmann::ordered_json& value)
+{
+    std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(dumped[i]);
+        unsigned char next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+        if (c == 0x7F) {
+            text += "\\u007f";
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            text += "\\u00";
+            text += "0123456789abcdef"[next >> 4];
+            text += "0123456789abcdef"[next & 0xF];
+            ++i;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
 
 void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedReport& report,
                    const std::vector<Finding>& findings)

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "reader/compare.h"
+#include "reader/control_escape.h"
 #include "reader/findings_text.h"
 #include "reader/html_output.h"
 #include "reader/json_output.h"
@@ -112,6 +114,17 @@ private:
     std::size_t done_ = 0;
 };
 
+// Text for a terminal: what a report holds is written with its control characters as escapes.
+template <typename Write>
+void WriteVisible(std::ostream& out, Write write)
+{
+    std::ostringstream text;
+    write(text);
+    std::string visible;
+    EscapeControls(text.str(), visible);
+    out << visible;
+}
+
 void WriteUnreadText(std::ostream& out, const TriagedReport& triaged)
 {
     out << triaged.file << ": " << triaged.failureStatus << "\n  " << triaged.reason << "\n";
@@ -132,9 +145,11 @@ int FindingsOrJson(const ReaderOptions& options, const std::string& key, std::os
         else if (options.json)
             WriteJsonFailureLine(sink, file, triaged.failureStatus, triaged.reason);
         else if (triaged.Read())
-            WriteFindingsText(sink, file, *triaged.report, triaged.findings);
+            WriteVisible(sink, [&](std::ostream& text) {
+                WriteFindingsText(text, file, *triaged.report, triaged.findings);
+            });
         else
-            WriteUnreadText(sink, triaged);
+            WriteVisible(sink, [&](std::ostream& text) { WriteUnreadText(text, triaged); });
         if (!options.json && reports.size() > 1)
             sink << "\n";
         statuses.push_back(ExitStatusOf(triaged));
@@ -158,7 +173,8 @@ int Compare(const ReaderOptions& options, const std::string& key, std::ostream& 
     if (options.json)
         WriteChangesJson(output.stream(), oldReport, newReport, changes);
     else
-        WriteChangesText(output.stream(), oldReport, newReport, changes);
+        WriteVisible(output.stream(),
+                     [&](std::ostream& text) { WriteChangesText(text, oldReport, newReport, changes); });
     output.Close();
     return ExitStatusOf({ExitStatusOf(before), ExitStatusOf(after)});
 }

@@ -121,7 +121,9 @@ TEST(ReportFindingsText, HeaderFactsThenFindingsWithEvidence)
     report = ParseReport(Complete().substr(0, Complete().find("CSIDL_COMMON_APPDATA")));
     out.str("");
     WriteFindingsText(out, "cut.log", report, DeriveFindings(report));
-    EXPECT_NE(out.str().find("cut short: it ends in the write privileges stage"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\n  The report was cut short in the write privileges stage; it has no drive scan.\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST(ReportHtml, EverythingFromTheReportIsEscaped)
@@ -131,7 +133,7 @@ TEST(ReportHtml, EverythingFromTheReportIsEscaped)
     EXPECT_EQ(page.find("a<b>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(page.find("EVIL&amp;&#39;.INI"), std::string::npos);
-    EXPECT_NE(page.find("title=&quot;quoted&quot; &amp; &#39;single&#39;\xE2\x90\x81"), std::string::npos);
+    EXPECT_NE(page.find("title=&quot;quoted&quot; &amp; &#39;single&#39;\\x01"), std::string::npos);
     EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
     EXPECT_EQ(page.find("src=\""), std::string::npos) << "nothing is loaded from outside";
     EXPECT_EQ(page.find("href="), std::string::npos);
@@ -141,23 +143,21 @@ TEST(ReportHtml, Escaping)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&#39;f"},
-        {"line\r\nnext", "line\nnext"},  // a CR LF shows as one line break
-        {"bell\x07", "bell\xE2\x90\x87"},
-        {"lone\rcr", "lone\xE2\x90\x8D" "cr"},
-        {"del\x7F", "del\xE2\x90\xA1"},
-        {"c1\xC2\x85", "c1\xEF\xBF\xBD"},  // U+0085, a C1 control
+        {"line\r\nnext\ttab", "line\r\nnext\ttab"},
+        {"bell\x07 del\x7F", "bell\\x07 del\\x7f"},
+        {"csi\xC2\x9B", "csi\\u009b"},  // U+009B, a C1 control some terminals and viewers obey
         {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(HtmlEscaped(text), escaped) << text;
 }
 
-// A CR LF split between two pieces of the text is still one line end, and a lone CR still shows.
+// The whole text at the page's end arrives in pieces, as the deciphering gives it.
 TEST(ReportHtml, ReportTextInPiecesOfAnySize)
 {
-    std::string text = Complete() + "lone\r";
+    std::string text = Complete();
     std::string whole = Page(text);
-    EXPECT_NE(whole.find("in C:\\Program Files (x86)\\Velmora\\\nlone\xE2\x90\x8D</pre>"), std::string::npos);
+    EXPECT_NE(whole.find("in C:\\Program Files (x86)\\Velmora\\\r\n</pre>"), std::string::npos);
     for (std::size_t piece : {1u, 2u, 3u})
         EXPECT_EQ(Page(text, piece), whole) << piece;
 }

@@ -120,6 +120,21 @@ TEST_F(TriageCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
     EXPECT_EQ(Run({"--findings", queue}, true).err, "");
 }
 
+// Nothing from a report reaches the terminal as a control character, in text or in JSON.
+TEST_F(TriageCommandLine, ControlCharactersAreEscaped)
+{
+    std::string report = Save("Dorvex.log", Lines({"Unknown error:", "-Step = Check program versions",
+                                                   "-Error = \x1b]0;owned\x07 \x7f \x9b", "", ""}));
+    Result text = Run({"--findings", report, "--codepage", "28591"});
+    EXPECT_NE(text.out.find("-Error = \\x1b]0;owned\\x07 \\x7f \\u009b"), std::string::npos) << text.out;
+    Result json = Run({"--json", report, "--codepage", "28591"});
+    EXPECT_NE(json.out.find("\\u001b]0;owned\\u0007 \\u007f \\u009b"), std::string::npos) << json.out;
+    for (const std::string& out : {text.out, json.out})
+        for (char c : out)
+            EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << static_cast<int>(c);
+    EXPECT_EQ(JsonLines(json.out).at(0)["run_error"]["error"], "\x1b]0;owned\x07 \x7f \xC2\x9B");
+}
+
 TEST_F(TriageCommandLine, CodePageFromTheReportUnlessGiven)
 {
     std::string report = Save("ru.log", Header("Windows7", kRussian) + kProducts);
@@ -144,8 +159,8 @@ TEST_F(TriageCommandLine, WebPage)
     EXPECT_NE(html.find("data-code=\"virtualstore-copy-deleted\""), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     // The whole text at the end, read again from the file: the escape character made visible.
-    EXPECT_NE(html.find("x=&lt;script&gt;alert(1)&lt;/script&gt;\\x1b[2J\n"), std::string::npos);
-    EXPECT_NE(html.find("-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\\n</pre>"), std::string::npos);
+    EXPECT_NE(html.find("x=&lt;script&gt;alert(1)&lt;/script&gt;\\x1b[2J\r\n"), std::string::npos);
+    EXPECT_NE(html.find("-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\\r\n</pre>"), std::string::npos);
 
     // Several reports: one page each in the folder that -o names.
     Save("queue/a.log", Complete());
