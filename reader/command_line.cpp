@@ -63,9 +63,10 @@ void DefineOptions(CLI::App& app, ReaderOptions& options)
     app.add_flag("--json", options.json, "print one JSON object per report on one line (JSON Lines)");
     app.add_flag("--html", options.html,
                  "write a self-contained web page per report to -o FILE (several reports: -o FOLDER)");
-    app.add_option("--compare", options.compare, "print what changed between two reports of one machine")
+    app.add_option("--compare", options.compare,
+                   "print what changed from the first report to the second, two reports of one machine")
         ->expected(2)
-        ->type_name("OLD NEW");
+        ->type_name("FILE");
     // No group: not shown in the help.
     app.add_option("-k,--key", options.keyOnCommandLine)->group("");
 }
