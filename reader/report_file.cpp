@@ -5,6 +5,12 @@ std::filesystem::path PathOf(const std::string& utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::string Utf8Of(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::ifstream OpenReport(const std::string& name)
 {
     std::error_code error;

@@ -7,8 +7,9 @@
 #include "reader/reader_failure.h"
 #include "reader/report_text_stream.h"
 
-// A path from a UTF-8 text (arguments and names are UTF-8 on both platforms).
+// A path from a UTF-8 text (arguments and names are UTF-8 on both platforms), and back.
 std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
 
 // Opens a report file for reading. Throws ReaderFailure for a missing, unreadable or empty file or a
 // folder.

@@ -21,12 +21,6 @@ namespace {
 // From this many reports on, a progress line tells that the reader is still at work.
 constexpr std::size_t kManyReports = 5;
 
-std::string Utf8Of(const std::filesystem::path& path)
-{
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // A folder stands for the files in it (a ticket queue's attachments), in name order.
 std::vector<std::string> ExpandReports(const std::vector<std::string>& names)
 {
