@@ -75,10 +75,11 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    // Headless as root needs --no-sandbox; a profile of its own keeps the user's untouched.
+    // Headless as root needs --no-sandbox; a container's small /dev/shm would make pages crash
+    // without --disable-dev-shm-usage; a profile of its own keeps the user's untouched.
     std::string Chromium(const std::string& arguments)
     {
-        return OutputOf("timeout 120 " + chromium_ + " --headless --no-sandbox --disable-gpu --no-first-run "
+        return OutputOf("timeout 120 " + chromium_ + " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run "
                    "--disable-background-networking --disable-component-update --user-data-dir=" +
                    (folder_ / "profile").string() + " " + arguments + " 2>/dev/null");
     }
