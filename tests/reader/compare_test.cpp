@@ -71,7 +71,8 @@ TEST(CompareReports, TextAndJson)
     Compared before(Complete());
     Compared same(Complete());
     std::ostringstream text;
-    WriteChangesText(text, before.As("old.log"), same.As("new.log"), CompareReports(before.As("old.log"), same.As("new.log")));
+    WriteChangesText(text, before.As("old.log"), same.As("new.log"),
+                     CompareReports(before.As("old.log"), same.As("new.log")));
     EXPECT_EQ(text.str(), "From old.log (performed on 12/14/2019 10:31:02 AM)\n"
                           "  to new.log (performed on 12/14/2019 10:31:02 AM)\nNo changes.\n");
 
@@ -82,8 +83,9 @@ TEST(CompareReports, TextAndJson)
     nlohmann::json object = nlohmann::json::parse(json.str());
     EXPECT_EQ(object["old"], "old.log");
     ASSERT_EQ(object["changes"].size(), changes.size());
-    EXPECT_EQ(object["changes"][0], nlohmann::json::parse(
-                                        R"({"section":"header","kind":"removed","item":"Windows type","old":"Windows7","new":null})"));
+    EXPECT_EQ(object["changes"][0],
+              nlohmann::json::parse(
+                  R"({"section":"header","kind":"removed","item":"Windows type","old":"Windows7","new":null})"));
     bool statusChanged = false;
     for (const auto& change : object["changes"])
         statusChanged |= change["item"] == "status" && change["old"] == "ok" && change["new"] == "run-failed";

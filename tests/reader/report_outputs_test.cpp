@@ -82,7 +82,8 @@ TEST(ReportJson, TextsAreUtf8AndEscaped)
 {
     std::string russian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
     nlohmann::json object = nlohmann::json::parse(
-        JsonOf(ParseReport(Header("Windows7", russian) + kProducts + kWriteTests + kVirtualStoreNone + kHostileSettings + kScan)));
+        JsonOf(ParseReport(Header("Windows7", russian) + kProducts + kWriteTests + kVirtualStoreNone +
+                           kHostileSettings + kScan)));
     EXPECT_EQ(object["header"]["language"], "Русский (Россия)");
     EXPECT_EQ(object["codepage"], 1251);
     EXPECT_EQ(object["settings_files"][0]["text"], "<script>alert(1)</script>\r\ntitle=\"quoted\" & 'single'\x01\r\n");

@@ -24,7 +24,8 @@ namespace {
 std::string TroubledReport()
 {
     std::string writeTests =
-        "[Check write privileges]\r\n" + WriteTest("CSIDL_COMMON_DOCUMENTS", "C:\\Users\\Public", "C:\\Users\\Public\\Velmora") +
+        "[Check write privileges]\r\n" +
+        WriteTest("CSIDL_COMMON_DOCUMENTS", "C:\\Users\\Public", "C:\\Users\\Public\\Velmora") +
         Lines({"CSIDL_COMMON_APPDATA =  C:\\ProgramData", "- Directory C:\\ProgramData\\Velmora exists",
                "- Unable to create directory C:\\ProgramData\\Velmora\\VL_TestDirectory", "", "WRITE TEST KO!", "", ""}) +
         WriteTest("CSIDL_LOCAL_APPDATA", "C:\\Users\\ann\\AppData\\Local", "C:\\Users\\ann\\AppData\\Local\\Velmora") +
@@ -79,9 +80,10 @@ protected:
     // without --disable-dev-shm-usage; a profile of its own keeps the user's untouched.
     std::string Chromium(const std::string& arguments)
     {
-        return OutputOf("timeout 120 " + chromium_ + " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run "
-                   "--disable-background-networking --disable-component-update --user-data-dir=" +
-                   (folder_ / "profile").string() + " " + arguments + " 2>/dev/null");
+        return OutputOf("timeout 120 " + chromium_ +
+                        " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run "
+                        "--disable-background-networking --disable-component-update --user-data-dir=" +
+                        (folder_ / "profile").string() + " " + arguments + " 2>/dev/null");
     }
 
     fs::path WritePage(const std::string& name, const std::string& extra = "", bool withPolicy = true)
