@@ -2,7 +2,6 @@
 #include <commctrl.h>
 
 #include "app/main_window.h"
-#include "common/error.h"
 #include "sysinfo/startup.h"
 #include "win/system_library.h"
 
@@ -15,13 +14,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
 
-    try {
-        InitialiseSystemInfo();
-        MainWindow window;
-        window.Create();
-        return window.RunMessageLoop();
-    } catch (const Error& e) {
-        ::MessageBoxW(nullptr, e.message().c_str(), L"Dorvex", MB_OK | MB_ICONERROR);
-        return 1;
-    }
+    return RunProgram(InitialiseSystemInfo);
 }

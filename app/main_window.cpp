@@ -3,11 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/error.h"
 #include "sysinfo/startup.h"
 #include "win/dpi.h"
+#include "win/failure_message.h"
+#include "win/seams.h"
 #include "win/system_error.h"
 
 namespace {
@@ -61,15 +62,21 @@ int TextWidth(HWND window, HFONT font)
     return size.cx;
 }
 
-// Everything thrown inside a window procedure ends here: exceptions must not cross into Windows.
+// Everything thrown inside a window procedure, and whatever stops the start, ends here: exceptions
+// must not cross into Windows, and the program must not vanish without a word.
 void ShowUnexpectedError(HWND owner, const std::wstring& message)
 {
-    ::MessageBoxW(owner, message.c_str(), L"Dorvex", MB_OK | MB_ICONERROR);
+    GetSeams().messageBox(owner, message.c_str(), L"Dorvex", MB_OK | MB_ICONERROR);
+}
+
+bool IsPushButton(HWND control)
+{
+    return ::SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
 }
 
 }  // namespace
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow(FormActions actions) : form_(*this, std::move(actions)) {}
 
 MainWindow::~MainWindow()
 {
@@ -105,10 +112,22 @@ void MainWindow::Create()
     }
 }
 
-int MainWindow::RunMessageLoop()
+void MainWindow::Show()
 {
     ::ShowWindow(hwnd_, SW_SHOWNORMAL);
     ::UpdateWindow(hwnd_);
+    // Activation gives the focus to btnVerify; without a window manager (Wine under Xvfb) or when
+    // another program keeps the foreground, the window may not be activated, so give it here too.
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(hwnd_, focus))
+        FocusControl(::GetNextDlgTabItem(hwnd_, nullptr, FALSE));
+}
+
+int MainWindow::RunMessageLoop()
+{
+    Show();
+    loopRunning_ = true;
+    ScopeExit endLoop([this] { loopRunning_ = false; });
     MSG msg{};
     int exitCode = 0;
     for (;;) {
@@ -148,13 +167,8 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 
     try {
         return self->HandleMessage(message, wParam, lParam);
-    } catch (const Error& e) {
-        ShowUnexpectedError(hwnd, e.message());
-    } catch (const std::exception& e) {
-        const char* what = e.what();
-        ShowUnexpectedError(hwnd, L"Unexpected failure: " + std::wstring(what, what + ::strlen(what)));
     } catch (...) {
-        ShowUnexpectedError(hwnd, L"Unexpected failure");
+        ShowUnexpectedError(hwnd, CurrentFailureMessage());
     }
     return 0;
 }
@@ -167,10 +181,18 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             CreateControls();
             LayOut(WindowDpi(hwnd_));
             form_.FormCreate();
-        } catch (const Error& e) {
-            createError_ = e.message();
+        } catch (...) {
+            createError_ = CurrentFailureMessage();
             return -1;
         }
+        return 0;
+    case WM_ACTIVATE:
+        OnActivate(wParam);
+        return 0;
+    case WM_SETFOCUS:
+        // The window itself was given the focus (a restore, a click on the caption): pass it on.
+        if (!::IsIconic(hwnd_))
+            RestoreFocus();
         return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED)
@@ -193,7 +215,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         form_.FormDestroy();
         ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
-        if (!terminating_)
+        // A window that failed while being created is destroyed before any loop runs: a quit
+        // message then would close the box that tells why, before anyone could read it.
+        if (loopRunning_ && !terminating_)
             ::PostQuitMessage(0);
         return 0;
     default:
@@ -275,6 +299,41 @@ void MainWindow::OnClose()
     // under the run, so stop the scan and close once the run has offered its report for saving.
     closeRequested_ = true;
     form_.FIsCancelled = true;
+}
+
+// As a dialog does: the control that had the focus gets it back when the window is activated again
+// (after another window, after a restore); the first in tab order (btnVerify) the first time.
+void MainWindow::OnActivate(WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd_, focus))
+            focus_ = focus;
+        return;
+    }
+    if (HIWORD(wParam))
+        return;  // activated while minimised: WM_SETFOCUS follows when it is restored
+    RestoreFocus();
+}
+
+void MainWindow::RestoreFocus()
+{
+    const bool kept = focus_ && ::IsChild(hwnd_, focus_) && ::IsWindowEnabled(focus_);
+    FocusControl(kept ? focus_ : ::GetNextDlgTabItem(hwnd_, nullptr, FALSE));
+}
+
+// A focused push button is the one Enter presses, as in a dialog; no other button stays default.
+void MainWindow::FocusControl(HWND control)
+{
+    if (!control)
+        return;
+    for (HWND child = ::GetWindow(hwnd_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child != control && (::SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            ::SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    }
+    if (IsPushButton(control))
+        ::SendMessageW(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    ::SetFocus(control);
 }
 
 std::wstring MainWindow::Caption()
@@ -370,4 +429,20 @@ void MainWindow::Terminate()
     FlushFileName();
     terminating_ = true;
     ::PostQuitMessage(0);
+}
+
+int RunProgram(const std::function<void()>& startUp, FormActions actions)
+{
+    // No system box for a drive without a medium, from the start-up probes on: such a drive is
+    // passed over, and no one should have to answer for it.
+    ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    MainWindow window(std::move(actions));
+    try {
+        startUp();
+        window.Create();
+    } catch (...) {
+        ShowUnexpectedError(nullptr, CurrentFailureMessage());
+        return 1;
+    }
+    return window.RunMessageLoop();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "app/verification_run.h"
@@ -23,15 +24,18 @@ public:
     };
     static constexpr wchar_t kClassName[] = L"TfrmMain";
 
-    MainWindow();
+    // actions: what the form's handlers call; tests replace the real run.
+    explicit MainWindow(FormActions actions = ApplicationFormActions());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window and its controls and runs FormCreate; throws Error on failure.
     void Create();
-    // Shows the window centred and dispatches messages until the program is told to end; the window
-    // is destroyed before it returns. Gives the exit code.
+    // Shows the window centred and active, btnVerify holding the keyboard focus.
+    void Show();
+    // Shows the window and dispatches messages until the program is told to end; the window is
+    // destroyed before it returns. Gives the exit code.
     int RunMessageLoop();
 
     TfrmMain& form() { return form_; }
@@ -62,15 +66,20 @@ private:
     void LayOut(UINT dpi);
     void OnCommand(int id);
     void OnClose();
+    void OnActivate(WPARAM wParam);
+    void RestoreFocus();
+    void FocusControl(HWND control);
     void DispatchOne(MSG& msg);
 
-    TfrmMain form_{*this, ApplicationFormActions()};
+    TfrmMain form_;
     HWND hwnd_ = nullptr;
     UniqueGdiObject font_;
     bool running_ = false;        // inside btnVerifyClick
     bool closeRequested_ = false;  // the user closed the window during a run
     bool terminating_ = false;
+    bool loopRunning_ = false;    // only the message loop is ended by the window's destruction
     std::wstring createError_;    // why WM_CREATE failed
+    HWND focus_ = nullptr;        // the control that had the focus when the window was deactivated
 
     // edtFileName is handed new text at screen rate: under Wine every SetWindowTextW costs about a
     // millisecond, which would make the drive scan many times slower than the walk itself.
@@ -78,3 +87,8 @@ private:
     bool fileNamePending_ = false;
     DWORD lastFileNameTick_ = 0;
 };
+
+// The program from start-up to its end: turns the system's error boxes for missing media off, runs
+// startUp, creates the window and runs its message loop. A failure before the loop (start-up,
+// creation) is shown in a box before the program ends with exit code 1.
+int RunProgram(const std::function<void()>& startUp, FormActions actions = ApplicationFormActions());

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "checks/stages.h"
-#include "common/error.h"
 #include "report/save_report.h"
 #include "sysinfo/file_version.h"
 #include "sysinfo/report_header.h"
+#include "win/failure_message.h"
 
 RunStages& GetRunStages()
 {
@@ -33,6 +35,30 @@ void StartStep(TfrmMain& form, std::wstring& stepName, const wchar_t* name)
     form.AddToLog(L"[" + stepName + L"]", false, true);
 }
 
+// An empty card reader or floppy slot would otherwise stop the scan with the system's "no disk"
+// box until the user answers it; the failed call is enough to pass the drive over.
+class NoSystemErrorBoxes {
+public:
+    NoSystemErrorBoxes() { ::SetThreadErrorMode(kQuiet | ::GetThreadErrorMode(), &previous_); }
+    ~NoSystemErrorBoxes() { ::SetThreadErrorMode(previous_, nullptr); }
+    NoSystemErrorBoxes(const NoSystemErrorBoxes&) = delete;
+    NoSystemErrorBoxes& operator=(const NoSystemErrorBoxes&) = delete;
+
+    static constexpr DWORD kQuiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+
+private:
+    DWORD previous_ = 0;
+};
+
+void PutErrorBlockInFront(TfrmMain& form, const std::wstring& stepName, const std::wstring& message)
+{
+    try {
+        form.PutInFrontOfLog(L"Unknown error:\r\n-Step = " + stepName + L"\r\n-Error = " + message + L"\r\n\r\n\r\n");
+    } catch (const std::bad_alloc&) {
+        // A report too large to grow by the block is still offered for saving as it stands.
+    }
+}
+
 }  // namespace
 
 void RunVerification(TfrmMain& form, const RunStages& stages)
@@ -41,7 +67,10 @@ void RunVerification(TfrmMain& form, const RunStages& stages)
     view.SetVerifyEnabled(false);
     view.SetNetworkCheckEnabled(false);
 
+    NoSystemErrorBoxes quiet;
     std::wstring stepName;
+    std::wstring failure;
+    bool failed = false;
     try {
         StartStep(form, stepName, L"Check program versions");
         SpecialFolder programFiles = stages.checkProgramVersions(form);
@@ -70,10 +99,14 @@ void RunVerification(TfrmMain& form, const RunStages& stages)
 
         stepName = L"Add header";
         form.PutInFrontOfLog(stages.buildReportHeader() + L"\r\n\r\n\r\n");
-    } catch (const Error& e) {
-        form.PutInFrontOfLog(L"Unknown error:\r\n-Step = " + stepName + L"\r\n-Error = " + e.message() +
-                             L"\r\n\r\n\r\n");
+    } catch (...) {
+        // Whatever escapes (the program's Error, an allocation failure, anything thrown) ends in the
+        // error block, so the report is still offered for saving.
+        failed = true;
+        failure = CurrentFailureMessage();
     }
+    if (failed)
+        PutErrorBlockInFront(form, stepName, failure);
 
     if (!stages.saveReport(form))
         return;

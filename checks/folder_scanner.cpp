@@ -71,7 +71,9 @@ void FolderScanner::ScanPath()
     if (path_.empty() || path_.back() != L'\\')
         path_ += L'\\';
     const size_t folderLength = path_.size();
-    ShowAndLetMessagesRun();
+    // The search of a drive root may block for seconds (a sleeping disk, a slow network drive): the
+    // field must name that drive meanwhile, not wait for the screen-rate interval.
+    ShowAndLetMessagesRun(levels_.empty());
 
     levels_.push_back(Level{folderLength, false, false, {}});
     ScopeExit leaveLevel([this] { levels_.pop_back(); });
@@ -124,7 +126,7 @@ void FolderScanner::CheckCandidate(std::wstring_view name, size_t folderLength, 
 {
     path_.resize(folderLength);
     path_ += name;
-    ShowAndLetMessagesRun();
+    ShowAndLetMessagesRun(false);
 
     if (library) {
         auto match = std::find_if(kLibraries.begin(), kLibraries.end(),
@@ -150,11 +152,13 @@ void FolderScanner::CheckCandidate(std::wstring_view name, size_t folderLength, 
         form_.FScanResults->push_back(L"-EXE Found " + std::wstring(name) + L" in " + path_.substr(0, folderLength));
 }
 
-void FolderScanner::ShowAndLetMessagesRun()
+void FolderScanner::ShowAndLetMessagesRun(bool showAtOnce)
 {
     // What the window does while messages run may load DLLs: give it the redirection it expects.
     Wow64RedirectionOff::Pause pause(redirection_);
     form_.view.ShowFileName(path_);
+    if (showAtOnce)
+        form_.view.FlushFileName();
     form_.view.ProcessMessages();
 }
 

@@ -44,7 +44,7 @@ private:
     void ScanPath();
     void HandleEntry(const WIN32_FIND_DATAW& entry, size_t folderLength);
     void CheckCandidate(std::wstring_view name, size_t folderLength, bool library);
-    void ShowAndLetMessagesRun();
+    void ShowAndLetMessagesRun(bool showAtOnce);
     bool LeadsBackUp(std::wstring_view name, size_t folderLength);
     static bool ReadFolderId(const std::wstring& path, FolderId& id);
 

@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "run/main_form.h"
 #include "checks/text_file.h"
 #include "common/error.h"
+#include "win/failure_message.h"
+#include "win/seams.h"
 #include "win/system_error.h"
 #include "win/unique_handle.h"
 
@@ -24,8 +28,9 @@ std::wstring DisplayName(const wchar_t* name)
 void DumpSettingsFiles(TfrmMain& form, const std::wstring& folder, const std::wstring& pattern)
 {
     WIN32_FIND_DATAW entry;
+    const Seams& seams = GetSeams();
     // FindFirstFileW lists hidden, system and read-only entries alike.
-    UniqueFind find(::FindFirstFileW(pattern.c_str(), &entry));
+    UniqueFind find(seams.findFirstFile(pattern.c_str(), &entry));
     if (!find)
         return;  // no folder, no match or no access: nothing to show
     do {
@@ -37,11 +42,22 @@ void DumpSettingsFiles(TfrmMain& form, const std::wstring& folder, const std::ws
         form.AddToLog(name, false, true);
         form.AddToLog(frame, false, true);
         // Opened under the upper-cased name; the file system matches names without regard to case.
-        form.AddToLog(ReadTextFile(folder + L"\\" + name), false, true);
-    } while (::FindNextFileW(find.get(), &entry));
-    if (DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES)
-        throw Error(SystemErrorText(code));
+        // The text is decoded straight into the report, where a copy of a large file would cost as
+        // much again; the line end follows as AddToLog would add it.
+        AppendTextFile(folder + L"\\" + name, form.FLogData);
+        form.AddToLog(L"", false, true);
+    } while (seams.findNextFile(find.get(), &entry));
+    const DWORD code = ::GetLastError();
+    // A listing that fails part-way ends like a complete one, with the closing empty line, and says
+    // that it was cut short: the entries after the failure are missing from the report.
     form.AddToLog(L"", false, true);
+    if (code != ERROR_NO_MORE_FILES)
+        throw Error(SystemErrorText(code));
+}
+
+void AddListingError(TfrmMain& form, const std::wstring& pattern)
+{
+    form.FScanErrors->push_back(L"-Error scanning directory " + pattern + L": " + CurrentFailureMessage());
 }
 
 }  // namespace
@@ -57,7 +73,10 @@ void DumpIniFiles(TfrmMain& form)
     const std::wstring pattern = folder + L"\\*.ini";
     try {
         DumpSettingsFiles(form, folder, pattern);
-    } catch (const Error& e) {
-        form.FScanErrors->push_back(L"-Error scanning directory " + pattern + L": " + e.message());
+    } catch (const Error&) {
+        AddListingError(form, pattern);
+    } catch (const std::bad_alloc&) {
+        // A file too large for memory costs its own text, not the report: the run goes on.
+        AddListingError(form, pattern);
     }
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "common/error.h"
@@ -11,6 +13,14 @@
 #include "win/unique_handle.h"
 
 namespace {
+
+// Memory for n more elements of a container, or the allocation failure that asking for them would
+// end in: a size past the container's limit (a file larger than the address space) counts as one.
+void CheckRoom(size_t used, unsigned long long more, size_t limit)
+{
+    if (more > limit || used > limit - more)
+        throw std::bad_alloc();
+}
 
 std::vector<unsigned char> ReadAllBytes(const std::wstring& path)
 {
@@ -26,11 +36,18 @@ std::vector<unsigned char> ReadAllBytes(const std::wstring& path)
         throw Error(L"Cannot open file \"" + path + L"\". " + SystemErrorText(code));
     }
 
-    // Read until the end rather than trusting the size: the file may be growing.
     constexpr DWORD kChunk = 64 * 1024;
     std::vector<unsigned char> bytes;
+    // One allocation of the file's size: growing the buffer as it fills would hold two copies at a time.
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size)) {
+        CheckRoom(kChunk, static_cast<unsigned long long>(size.QuadPart), bytes.max_size());
+        bytes.reserve(static_cast<size_t>(size.QuadPart) + kChunk);
+    }
+    // Read until the end rather than trusting the size: the file may be growing.
     size_t used = 0;
     for (;;) {
+        CheckRoom(used, kChunk, bytes.max_size());
         bytes.resize(used + kChunk);
         DWORD read = 0;
         if (!::ReadFile(file.get(), bytes.data() + used, kChunk, &read, nullptr)) {
@@ -45,27 +62,35 @@ std::vector<unsigned char> ReadAllBytes(const std::wstring& path)
     }
 }
 
-std::wstring FromCodePage(UINT codePage, const unsigned char* data, size_t size)
+// The decoded text goes straight to the end of text: no decoded copy is held besides it.
+void AppendFromCodePage(std::wstring& text, UINT codePage, const unsigned char* data, size_t size)
 {
     if (size == 0)
-        return {};
-    const char* text = reinterpret_cast<const char*>(data);
-    int length = ::MultiByteToWideChar(codePage, 0, text, static_cast<int>(size), nullptr, 0);
-    std::wstring out(length > 0 ? length : 0, L'\0');
-    if (length > 0)
-        ::MultiByteToWideChar(codePage, 0, text, static_cast<int>(size), out.data(), length);
-    return out;
+        return;
+    // The conversion counts in int; a larger file could not be held as text by a 32-bit process anyway.
+    CheckRoom(0, size, INT_MAX);
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const int length = ::MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), nullptr, 0);
+    if (length <= 0)
+        return;
+    const size_t old = text.size();
+    CheckRoom(old, static_cast<size_t>(length), text.max_size());
+    text.resize(old + static_cast<size_t>(length));
+    const int written = ::MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), text.data() + old, length);
+    text.resize(old + static_cast<size_t>(written > 0 ? written : 0));
 }
 
 // A trailing odd byte cannot form a UTF-16 unit and is dropped.
-std::wstring FromUtf16(const unsigned char* data, size_t size, bool bigEndian)
+void AppendFromUtf16(std::wstring& text, const unsigned char* data, size_t size, bool bigEndian)
 {
-    std::wstring out(size / 2, L'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
+    const size_t old = text.size();
+    CheckRoom(old, size / 2, text.max_size());
+    text.resize(old + size / 2);
+    wchar_t* out = text.data() + old;
+    for (size_t i = 0; i < size / 2; ++i) {
         unsigned first = data[2 * i], second = data[2 * i + 1];
         out[i] = static_cast<wchar_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
     }
-    return out;
 }
 
 bool StartsWith(const std::vector<unsigned char>& bytes, std::initializer_list<unsigned char> mark)
@@ -75,16 +100,17 @@ bool StartsWith(const std::vector<unsigned char>& bytes, std::initializer_list<u
 
 }  // namespace
 
-std::wstring ReadTextFile(const std::wstring& path)
+void AppendTextFile(const std::wstring& path, std::wstring& text)
 {
     const std::vector<unsigned char> bytes = ReadAllBytes(path);
     const unsigned char* data = bytes.data();
     const size_t size = bytes.size();
     if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return FromCodePage(CP_UTF8, data + 3, size - 3);
-    if (StartsWith(bytes, {0xFF, 0xFE}))
-        return FromUtf16(data + 2, size - 2, false);
-    if (StartsWith(bytes, {0xFE, 0xFF}))
-        return FromUtf16(data + 2, size - 2, true);
-    return FromCodePage(CP_ACP, data, size);
+        AppendFromCodePage(text, CP_UTF8, data + 3, size - 3);
+    else if (StartsWith(bytes, {0xFF, 0xFE}))
+        AppendFromUtf16(text, data + 2, size - 2, false);
+    else if (StartsWith(bytes, {0xFE, 0xFF}))
+        AppendFromUtf16(text, data + 2, size - 2, true);
+    else
+        AppendFromCodePage(text, CP_ACP, data, size);
 }

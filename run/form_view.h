@@ -22,8 +22,11 @@ public:
     virtual void SetScanningLabelEnabled(bool enabled) = 0;      // lblScanning
     virtual void StepProgress() = 0;                             // pbTimer, one step
 
-    // edtFileName. The window may hand the text to the control later (at screen rate); it always
-    // shows the latest text once FlushFileName runs or messages are next processed after a pause.
+    // edtFileName. The window hands the text to the control at once when the control last changed
+    // 16 ms or more ago, so a path shown after a pause (a search that took long) is seen at once;
+    // otherwise it keeps the latest text and hands it over at the next call after that interval.
+    // FlushFileName hands the kept text over at once: a caller does so before work that may block
+    // (the search of a drive root) and at the end of the scan.
     virtual void ShowFileName(std::wstring_view text) = 0;
     virtual void FlushFileName() = 0;
     // Lets pending window messages run (repaint, move, minimise, the press of Cancel).

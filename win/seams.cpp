@@ -25,6 +25,7 @@ Seams RealSeams()
     s.getCurrentDirectory = [](DWORD length, wchar_t* buffer) { return ::GetCurrentDirectoryW(length, buffer); };
     s.findFirstFile = [](const wchar_t* pattern, WIN32_FIND_DATAW* entry) { return ::FindFirstFileW(pattern, entry); };
     s.findNextFile = [](HANDLE search, WIN32_FIND_DATAW* entry) { return ::FindNextFileW(search, entry); };
+    s.sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
     return s;
 }
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 // Every call to the outside world that a test must be able to steer: special folders, drives, the
-// clock, regional settings, the save dialog, message boxes and the scan's folder listing. Each member defaults to the real
-// Windows call with the same signature; tests replace members through SeamsOverride.
-// File-system work itself is not here: it always runs for real.
+// clock, regional settings, the save dialog, message boxes, folder listings and the save's pauses.
+// Each member defaults to the real Windows call with the same signature; tests replace members
+// through SeamsOverride. Other file-system work is not here: it always runs for real.
 struct Seams {
     // SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path); path holds 1025 units.
     std::function<HRESULT(int csidl, wchar_t* path)> getFolderPath;
@@ -20,10 +20,13 @@ struct Seams {
     std::function<DWORD()> commDlgExtendedError;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)> messageBox;
     std::function<DWORD(DWORD length, wchar_t* buffer)> getCurrentDirectory;
-    // FindFirstFileW and FindNextFileW of the drive scan's walk: the real listing, which a test may
-    // edit to show names no file system here holds (Wine lists forbidden characters mangled).
+    // FindFirstFileW and FindNextFileW of the folder listings (the drive scan's walk, the settings
+    // files): the real listing, which a test may edit to show names no file system here holds (Wine
+    // lists forbidden characters mangled) or make fail part-way, as no real folder can be made to.
     std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW* entry)> findFirstFile;
     std::function<BOOL(HANDLE search, WIN32_FIND_DATAW* entry)> findNextFile;
+    // Sleep(milliseconds): the pause between two tries of putting the saved report in place.
+    std::function<void(DWORD milliseconds)> sleep;
 };
 
 // The process's seams.

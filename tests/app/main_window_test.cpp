@@ -3,10 +3,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "common/error.h"
+#include "win/seams.h"
 
 namespace {
 
@@ -156,4 +160,157 @@ TEST_F(MainWindowTest, FileNameShownAtScreenRateKeepsTheLastText)
         window.ShowFileName(L"C:\\Folder" + std::to_wstring(i) + L"\\");
     window.FlushFileName();
     EXPECT_EQ(Text(edit), L"C:\\Folder999\\");
+}
+
+namespace {
+
+// A window whose Verify counts presses instead of running the verification.
+class KeyboardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.Create();
+        window.Show();
+        verify = window.control(MainWindow::IdVerify);
+        cancel = window.control(MainWindow::IdCancel);
+        edit = window.control(MainWindow::IdFileName);
+        check = window.control(MainWindow::IdNetworkCheck);
+    }
+
+    // Posts a key press to the control with the focus and lets the window's message handling run, as
+    // the message loop does. Without a window manager no key reaches the window from the display.
+    void Press(UINT key, bool shift = false)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        HWND target = ::GetFocus() ? ::GetFocus() : window.Handle();
+        ::PostMessageW(target, WM_KEYDOWN, key, 1);
+        ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        window.ProcessMessages();
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+    }
+
+    int presses = 0;
+    MainWindow window{FormActions{nullptr, [this](TfrmMain&) { ++presses; }}};
+    HWND verify = nullptr, cancel = nullptr, edit = nullptr, check = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KeyboardTest, VerifyHasTheFocusAtStartAndEnterOrSpacePressesIt)
+{
+    EXPECT_EQ(::GetFocus(), verify);
+    Press(VK_RETURN);
+    EXPECT_EQ(presses, 1);
+    Press(VK_SPACE);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(KeyboardTest, TabAndShiftTabFollowTheTabOrder)
+{
+    // Cancel is disabled at start, the bar and the label take no focus.
+    const struct {
+        bool shift;
+        HWND expected;
+    } steps[] = {{false, edit}, {false, check}, {false, verify}, {true, check}, {true, edit}, {true, verify}};
+    for (const auto& step : steps) {
+        Press(VK_TAB, step.shift);
+        EXPECT_EQ(::GetFocus(), step.expected) << (step.shift ? "Shift+Tab" : "Tab");
+    }
+
+    // The window has no default button: Enter elsewhere presses nothing.
+    Press(VK_TAB);
+    Press(VK_RETURN);
+    EXPECT_EQ(presses, 0);
+
+    // With Cancel enabled (the drive scan), Tab reaches it and Enter presses it, not Verify.
+    ::EnableWindow(cancel, TRUE);
+    Press(VK_TAB, true);
+    Press(VK_TAB, true);
+    Press(VK_TAB);
+    EXPECT_EQ(::GetFocus(), cancel);
+    Press(VK_RETURN);
+    EXPECT_TRUE(window.form().FIsCancelled);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(KeyboardTest, FocusIsKeptAcrossDeactivationMinimiseAndRestore)
+{
+    Press(VK_TAB);
+    Press(VK_TAB);
+    ASSERT_EQ(::GetFocus(), check);
+
+    // The messages a dialog answers, as Windows sends them when another window comes to the front.
+    ::SendMessageW(window.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    ::SetFocus(nullptr);
+    ::SendMessageW(window.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(::GetFocus(), check);
+
+    // Another window of the program really taking the activation and giving it back.
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ::SetActiveWindow(other);
+    EXPECT_NE(::GetFocus(), check);
+    ::SetActiveWindow(window.Handle());
+    EXPECT_EQ(::GetFocus(), check);
+    ::DestroyWindow(other);
+
+    ::ShowWindow(window.Handle(), SW_MINIMIZE);
+    ::ShowWindow(window.Handle(), SW_RESTORE);
+    window.ProcessMessages();
+    EXPECT_EQ(::GetFocus(), check);
+    Press(VK_SPACE);
+    EXPECT_EQ(::SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+// Before, a failure while the window was being created posted the quit message as the window went
+// away, and the message box that should have told why closed before it was seen.
+TEST(RunProgram, AFailureBeforeTheMessageLoopIsShownBeforeTheProgramEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> startUp;
+        std::function<std::wstring()> programVersion;  // FormCreate asks for it while the window is created
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"start-up fails", [] { throw Error(L"Cannot read the system's facts"); }, nullptr,
+         L"Cannot read the system's facts"},
+        {"creation fails with the program's error", [] {}, []() -> std::wstring { throw Error(L"No version"); },
+         L"No version"},
+        {"creation runs out of memory", [] {}, []() -> std::wstring { throw std::bad_alloc(); }, L"Not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeamsOverride seams;
+        std::vector<std::wstring> shown;
+        bool quitWaiting = false;
+        seams->messageBox = [&](HWND, const wchar_t* text, const wchar_t*, UINT) {
+            shown.emplace_back(text);
+            MSG msg;
+            quitWaiting = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+            return IDOK;
+        };
+        DWORD errorModeAtStartUp = 0;
+        auto startUp = [&] {
+            errorModeAtStartUp = ::GetErrorMode();
+            c.startUp();
+        };
+
+        EXPECT_EQ(RunProgram(startUp, FormActions{c.programVersion, nullptr}), 1);
+
+        EXPECT_EQ(shown, std::vector<std::wstring>{c.message});
+        EXPECT_FALSE(quitWaiting) << "the box would close at once";
+        EXPECT_EQ(::FindWindowW(MainWindow::kClassName, nullptr), nullptr);
+        // Drives without a medium raise no system box, from the start on.
+        EXPECT_EQ(errorModeAtStartUp & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX),
+                  static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +135,63 @@ TEST_F(RunFixture, AFailureEscapingAStageBecomesTheErrorBlockWithItsStepName)
         EXPECT_EQ(std::count(calls.begin(), calls.end(), L"header"), 0);
         EXPECT_TRUE(t.view.terminated);
     }
+}
+
+// Before, only the program's own Error was caught: anything else reached the window procedure, and
+// the report was lost without a save dialog.
+TEST_F(RunFixture, EveryKindOfFailureEndsInTheErrorBlockAndTheSave)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"allocation failure", [] { throw std::bad_alloc(); }, L"Not enough memory"},
+        {"another standard exception", [] { throw std::runtime_error("vector::_M_range_check"); },
+         L"vector::_M_range_check"},
+        {"a standard exception without a description", [] { throw std::runtime_error(""); }, L"Unexpected failure"},
+        {"not an exception class", [] { throw 42; }, L"Unexpected failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.form.FLogData.clear();
+        t.view = FakeView{};
+        calls.clear();
+        stages.dumpIniFiles = [&c](TfrmMain&) { c.fail(); };
+
+        RunVerification(t.form, stages);
+
+        EXPECT_EQ(t.form.FLogData.substr(0, t.form.FLogData.find(L"[Check program versions]")),
+                  std::wstring(L"Unknown error:\r\n-Step = Read ini files\r\n-Error = ") + c.message + L"\r\n\r\n\r\n");
+        EXPECT_EQ(calls.back(), L"save");
+        EXPECT_TRUE(t.view.terminated);
+    }
+}
+
+// A drive without a medium must not stop the scan with the system's "no disk" box: every stage runs
+// with the critical-error and open-file boxes off, and the caller's mode is back afterwards.
+TEST_F(RunFixture, StagesRunWithoutSystemErrorBoxes)
+{
+    constexpr DWORD kQuiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+    DWORD before = 0;
+    ASSERT_TRUE(::SetThreadErrorMode(0, &before));
+    std::vector<DWORD> modes;
+    auto record = [&modes](TfrmMain&) { modes.push_back(::GetThreadErrorMode()); };
+    stages.dumpIniFiles = record;
+    stages.scanDrives = record;
+    stages.checkProgramVersions = [&modes](TfrmMain&) {
+        modes.push_back(::GetThreadErrorMode());
+        return SpecialFolder{L"C:\\Program Files (x86)", true};
+    };
+
+    RunVerification(t.form, stages);
+
+    ASSERT_EQ(modes.size(), 3u);
+    for (DWORD mode : modes)
+        EXPECT_EQ(mode & kQuiet, kQuiet);
+    EXPECT_EQ(::GetThreadErrorMode(), 0u);
+    ::SetThreadErrorMode(before, nullptr);
 }
 
 TEST_F(RunFixture, AFailureWhileTheHeaderIsBuiltNamesAddHeader)

@@ -293,6 +293,27 @@ TEST_F(DriveScanTest, FailureShowingARootIsADriveError)
                                                   L"", L"-Error scanning drive " + rootA + L": window gone"}));
 }
 
+// The search of a sleeping or slow drive can block for seconds: meanwhile the field names that drive,
+// not a folder of the drive before it held back by the screen-rate interval.
+TEST_F(DriveScanTest, EachDriveRootIsInTheFieldBeforeItsSearch)
+{
+    ScratchFolder a, b;
+    a.MakeFolder(L"sub\\deeper");
+    b.MakeFolder(L"sub");
+    const std::wstring rootA = a.path() + L"\\", rootB = b.path() + L"\\";
+    ListDrives({rootA, rootB});
+    std::vector<std::wstring> inFieldAtRoots;
+    t.view.onProcessMessages = [&] {
+        if (t.view.fileName == rootA || t.view.fileName == rootB)
+            inFieldAtRoots.push_back(t.view.fileNameInControl);
+    };
+
+    ScanDrives(t.form);
+
+    EXPECT_EQ(inFieldAtRoots, (std::vector<std::wstring>{rootA, rootB}));
+    EXPECT_EQ(t.view.fileNameInControl, rootB + L"sub\\");  // the last path, once the scan ends
+}
+
 TEST(ScanFolder, FailureInASubfolderAbandonsTheRestOfItsParent)
 {
     ScratchFolder s;

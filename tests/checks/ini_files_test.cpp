@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdint>
+
 #include "checks/stages.h"
 #include "checks/text_file.h"
 #include "common/error.h"
 #include "support/fake_view.h"
 #include "support/scratch_folder.h"
+#include "win/seams.h"
 #include "win/system_error.h"
 #include "win/unique_handle.h"
 
@@ -27,7 +32,7 @@ std::wstring Framed(const std::wstring& name, const std::wstring& text)
 
 }  // namespace
 
-TEST(ReadTextFile, DecodesByByteOrderMarkAndDropsIt)
+TEST(AppendTextFile, DecodesByByteOrderMarkAndDropsIt)
 {
     struct Case {
         const char* what;
@@ -46,11 +51,13 @@ TEST(ReadTextFile, DecodesByByteOrderMarkAndDropsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
-        EXPECT_EQ(ReadTextFile(scratch.MakeFile(L"f.ini", c.bytes)), c.text);
+        std::wstring text = L"before|";
+        AppendTextFile(scratch.MakeFile(L"f.ini", c.bytes), text);
+        EXPECT_EQ(text, L"before|" + c.text);
     }
 }
 
-TEST(ReadTextFile, FailureMessages)
+TEST(AppendTextFile, FailureMessagesLeaveTheTextAsItWas)
 {
     ScratchFolder scratch;
     const std::wstring locked = scratch.MakeFile(L"locked.ini", "x");
@@ -68,12 +75,14 @@ TEST(ReadTextFile, FailureMessages)
         {locked, L"Cannot open file \"" + locked + L"\". " + SystemErrorText(ERROR_SHARING_VIOLATION)},
     };
     for (const auto& c : cases) {
+        std::wstring text = L"before";
         try {
-            ReadTextFile(c.path);
+            AppendTextFile(c.path, text);
             ADD_FAILURE() << "no failure for " << testing::PrintToString(c.path);
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), c.message);
         }
+        EXPECT_EQ(text, L"before");
     }
 }
 
@@ -160,4 +169,71 @@ TEST(DumpIniFiles, LockedFileStopsTheListingWithOneErrorLine)
     ASSERT_EQ(t.form.FScanErrors->size(), 1u);
     EXPECT_EQ(t.form.FScanErrors->front(), L"-Error scanning directory " + folder + L"\\*.ini: Cannot open file \"" +
                                                folder + L"\\B.INI\". " + SystemErrorText(ERROR_SHARING_VIOLATION));
+}
+
+namespace {
+
+// A file of the given size that takes no disk space (Wine extends it as a sparse file).
+void MakeSparseFile(const std::wstring& path, std::uint64_t size)
+{
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    ASSERT_TRUE(::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(::SetEndOfFile(file.get()));
+}
+
+}  // namespace
+
+// Before, a settings file cost five to six times its size in memory, and running out of it lost the
+// whole report. Now a file too large to hold is the listing's error line and the stage returns.
+TEST(DumpIniFiles, AFileTooLargeForMemoryIsTheErrorLine)
+{
+    if (sizeof(void*) != 4)
+        GTEST_SKIP() << "a 64-bit process would read the whole file: the case is the 32-bit program's";
+    const struct {
+        const char* what;
+        std::uint64_t size;
+    } cases[] = {
+        {"the buffer for its bytes cannot be had", 1900ull << 20},
+        {"larger than the address space", 6ull << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::wstring folder = scratch.MakeFolder(L"Roaming\\Velmora");
+        scratch.MakeFile(L"Roaming\\Velmora\\a.ini", "a=1");
+        MakeSparseFile(folder + L"\\huge.ini", c.size);
+        StageForm t(scratch / L"Roaming");
+
+        DumpIniFiles(t.form);
+
+        EXPECT_EQ(t.form.FLogData, L"[Read ini files]\r\n" + Framed(L"A.INI", L"a=1") + L"********\r\nHUGE.INI\r\n********\r\n");
+        EXPECT_EQ(*t.form.FScanErrors,
+                  std::vector<std::wstring>{L"-Error scanning directory " + folder + L"\\*.ini: Not enough memory"});
+    }
+}
+
+// No real folder fails part-way through a listing (a network share that goes away does): the
+// entries listed so far stay, the closing empty line follows as after a complete listing, and the
+// error line says the listing was cut short.
+TEST(DumpIniFiles, AListingThatFailsPartWayKeepsTheClosingLineAndSaysSo)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeFolder(L"Roaming\\Velmora");
+    scratch.MakeFile(L"Roaming\\Velmora\\a.ini", "a=1");
+    scratch.MakeFile(L"Roaming\\Velmora\\b.ini", "b=1");
+    SeamsOverride seams;
+    seams->findNextFile = [](HANDLE, WIN32_FIND_DATAW*) {
+        ::SetLastError(ERROR_NETNAME_DELETED);
+        return FALSE;
+    };
+    StageForm t(scratch / L"Roaming");
+
+    DumpIniFiles(t.form);
+
+    EXPECT_EQ(t.form.FLogData, L"[Read ini files]\r\n" + Framed(L"A.INI", L"a=1") + L"\r\n");
+    EXPECT_EQ(*t.form.FScanErrors, std::vector<std::wstring>{L"-Error scanning directory " + folder + L"\\*.ini: " +
+                                                             SystemErrorText(ERROR_NETNAME_DELETED)});
 }

@@ -100,6 +100,22 @@ TEST(CheckVirtualStore, WritesOnlyTheClosingLinesWhenThereIsNothingToDelete)
     }
 }
 
+// A ".." step climbs out of the VirtualStore: here to the program's own folder in Local AppData.
+TEST(CheckVirtualStore, StepOutOfTheStoreDeletesNothing)
+{
+    ScratchFolder scratch;
+    const std::wstring local = scratch.MakeFolder(L"Local");
+    scratch.MakeFolder(L"Local\\VirtualStore");
+    const std::wstring kept = scratch.MakeFile(L"Local\\Velmora\\keep.txt", "k");
+    StageForm t;
+
+    CheckVirtualStore(t.form, {L"C:\\..", true}, {local, true});
+
+    EXPECT_EQ(t.form.FLogData, L"[Check VirtualStore]\r\n-Unable to delete directory " + local +
+                                   L"\\VirtualStore\\..\\Velmora\r\n" + kClosing);
+    EXPECT_TRUE(FileExists(kept));
+}
+
 TEST(DeleteVirtualStoreFolder, DeletesReadOnlyHiddenAndSystemEntriesInNestedFolders)
 {
     ScratchFolder scratch;
@@ -119,7 +135,7 @@ TEST(DeleteVirtualStoreFolder, DeletesReadOnlyHiddenAndSystemEntriesInNestedFold
                                        scratch.MakeFile(L"VirtualStore\\keep.txt", "k")};
     TestForm t;
 
-    DeleteVirtualStoreFolder(t.form, p);
+    DeleteVirtualStoreFolder(t.form, scratch / L"VirtualStore", L"Velmora");
 
     EXPECT_EQ(t.form.FLogData, L"-Directory " + p + L" deleted\r\n");
     EXPECT_FALSE(DirectoryExists(p));
@@ -140,7 +156,7 @@ TEST(DeleteVirtualStoreFolder, FileHeldOpenKeepsTheFolder)
     ASSERT_TRUE(hold);
     TestForm t;
 
-    DeleteVirtualStoreFolder(t.form, p);
+    DeleteVirtualStoreFolder(t.form, scratch.path(), L"Velmora");
 
     EXPECT_EQ(t.form.FLogData, L"-Unable to delete directory " + p + L"\r\n");
     EXPECT_TRUE(FileExists(locked));
@@ -159,7 +175,7 @@ TEST(DeleteVirtualStoreFolder, RefusedPathIsReportedAndKept)
     ASSERT_TRUE(FileExists(kept));
     TestForm t;
 
-    DeleteVirtualStoreFolder(t.form, p);
+    DeleteVirtualStoreFolder(t.form, scratch.path(), p.substr(scratch.path().size() + 1));
 
     EXPECT_EQ(t.form.FLogData, L"-Error trying to delete directory " + p + L"\r\n");
     EXPECT_TRUE(FileExists(kept));

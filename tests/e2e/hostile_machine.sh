@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole runs of Dorvex.exe on machines that customers really have: link loops, long paths,
 # names outside the ANSI code page, a VirtualStore copy with a link out of it, data folders that
-# cannot be written, huge and binary settings files, Cancel, a dismissed dialog, a save that fails,
-# a minimised window. Each case gets its own throwaway Wine machine; the report is deciphered with
+# cannot be written, huge and binary settings files and one larger than memory, Cancel, a
+# dismissed dialog, a save that fails, a minimised window. Each case gets its own throwaway Wine machine; the report is deciphered with
 # the Linux reader, and the disk is compared before and after.
 #   hostile_machine.sh DORVEX_EXE DRIVER_EXE READER KEY_FILE FIXTURE_DIR WORK_DIR [CASE...]
 set -uo pipefail
@@ -22,6 +22,12 @@ unlock_all() {
 trap 'unlock_all; end_machine' EXIT
 
 lock() { chattr +i "$1" && immutable+=("$1"); }
+
+# True for a 32-bit PE program (machine field 0x14c).
+is_32_bit() {
+  [ "$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(4096); o = int.from_bytes(d[60:64], "little")
+print(int.from_bytes(d[o + 4:o + 6], "little"))' "$1")" = 332 ]
+}
 
 fail() {
   echo "FAIL [$case_name]: $*"
@@ -161,10 +167,22 @@ with open(sys.argv[1], 'w', newline='') as f:
         f.write('Key%06d=%s\r\n' % (i, 'v' * 30))
 " "$roaming/Velmora/huge.ini"
   head -c 4096 /dev/urandom >"$roaming/Velmora/binary.ini"
+  # Far larger than the 32-bit program can hold (sparse: it costs no disk), listed last: that file's
+  # error line, and the report is saved with the scan all the same. A 64-bit build would read it.
+  local too_large=
+  if is_32_bit "$dorvex"; then
+    too_large=yes
+    truncate -s 6G "$roaming/Velmora/zz-larger-than-memory.ini"
+  fi
   run_and_read 'C:\users\Public\report.log' || return
   report_has 'HUGE.INI'
   report_has 'BINARY.INI'
   report_has 'Key119999=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv'
+  if [ -n "$too_large" ]; then
+    report_has 'ZZ-LARGER-THAN-MEMORY.INI'
+    report_has "-Error scanning directory C:\\users\\$user\\AppData\\Roaming\\Velmora\\*.ini: Not enough memory"
+    report_has '-EXE Found Lumentra.exe in C:\Program Files (x86)\Velmora\'
+  fi
 }
 
 case_cancel_during_a_long_scan() {

@@ -4,8 +4,12 @@
 #include <cderr.h>
 #include <commdlg.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/main_form.h"
@@ -115,6 +119,8 @@ protected:
             return IDOK;
         };
         seams->commDlgExtendedError = [this] { return dialogError; };
+        // Pauses between tries are counted, not slept.
+        seams->sleep = [this](DWORD milliseconds) { waits.push_back(milliseconds); };
         // Unless a test picks a file, the user dismisses the dialog.
         seams->getSaveFileName = [this](OPENFILENAMEW* dialog) {
             Capture(*dialog);
@@ -155,8 +161,42 @@ protected:
     TfrmMain form{view};
     DialogSettings settings;
     std::vector<ShownMessage> messages;
+    std::vector<DWORD> waits;
     DWORD dialogError = 0;
+
+    DWORD Waited() const { return std::accumulate(waits.begin(), waits.end(), DWORD{0}); }
+
+    // The saved file holds the report, and nothing but it is left in its folder.
+    void ExpectSaved(const std::wstring& path, const std::wstring& folder)
+    {
+        EXPECT_TRUE(messages.empty());
+        const std::string saved = ReadBytes(path);
+        EXPECT_EQ(saved.size(), Ansi(form.FLogData).size());
+        EXPECT_TRUE(DecryptReport(saved, ReportKeyText(), "", "SHA1") == Ansi(form.FLogData));
+        EXPECT_EQ(Entries(folder), std::vector<std::wstring>{path.substr(path.rfind(L'\\') + 1)});
+    }
+
+    // One failure box: "Error saving file <path> : " and this message text, or a message that begins
+    // with it when `exact` is false.
+    void ExpectFailure(const std::wstring& path, const std::wstring& message, bool exact = true)
+    {
+        ASSERT_EQ(messages.size(), 1u);
+        const std::wstring text = L"Error saving file " + path + L" : " + message;
+        if (exact) {
+            EXPECT_EQ(messages[0].text, text);
+        } else {
+            EXPECT_EQ(messages[0].text.substr(0, text.size()), text);
+            EXPECT_GT(messages[0].text.size(), text.size()) << "no system text";
+        }
+        EXPECT_EQ(messages[0].caption, L"Dorvex");
+        EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK));
+    }
 };
+
+std::wstring CannotCreatePrefix(const std::wstring& path)
+{
+    return L"Cannot create file \"" + path + L"\". ";
+}
 
 }  // namespace
 
@@ -224,15 +264,13 @@ TEST_F(SaveReportTest, ExistingFileIsReplacedWithoutQuestion)
 
     EXPECT_TRUE(SaveReport(form));
 
-    EXPECT_TRUE(messages.empty());
-    const std::string saved = ReadBytes(path);
-    EXPECT_EQ(saved.size(), Ansi(form.FLogData).size());
-    EXPECT_TRUE(DecryptReport(saved, ReportKeyText(), "", "SHA1") == Ansi(form.FLogData));
-    EXPECT_EQ(Entries(scratch.path()), std::vector<std::wstring>{L"Dorvex.log"});
+    ExpectSaved(path, scratch.path());
+    EXPECT_TRUE(waits.empty());
 }
 
 // A save that cannot complete must leave the chosen path as it was (no truncated report in place
 // of the user's file) and no temporary file behind, and must name the chosen path in its message.
+// None of these failures passes with time, so none is waited on.
 TEST_F(SaveReportTest, FailedSaveLeavesTheChosenPathUntouched)
 {
     struct Case {
@@ -252,6 +290,17 @@ TEST_F(SaveReportTest, FailedSaveLeavesTheChosenPathUntouched)
          [](const std::wstring& path) {
              EXPECT_EQ(::GetFileAttributesW(path.substr(0, path.rfind(L'\\')).c_str()), INVALID_FILE_ATTRIBUTES);
          }},
+        {"the chosen file is read-only",
+         [](const ScratchFolder& s) {
+             const std::wstring path = s.MakeFile(L"Dorvex.log", "the user's earlier report");
+             ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+             return path;
+         },
+         [](const std::wstring& path) {
+             EXPECT_EQ(ReadBytes(path), "the user's earlier report");
+             EXPECT_NE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+             ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,21 +309,40 @@ TEST_F(SaveReportTest, FailedSaveLeavesTheChosenPathUntouched)
         const std::vector<std::wstring> before = Entries(folder.path());
         Choose(path);
         messages.clear();
+        waits.clear();
 
         EXPECT_FALSE(SaveReport(form));
 
-        ASSERT_EQ(messages.size(), 1u);
-        const std::wstring prefix = L"Error saving file " + path + L" : Cannot create file \"" + path + L"\". ";
-        EXPECT_EQ(messages[0].text.substr(0, prefix.size()), prefix);
-        EXPECT_GT(messages[0].text.size(), prefix.size()) << "no system text";
-        EXPECT_EQ(messages[0].caption, L"Dorvex");
-        EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK));
-        c.checkUntouched(path);
+        ExpectFailure(path, CannotCreatePrefix(path), false);
         EXPECT_EQ(Entries(folder.path()), before);
+        EXPECT_TRUE(waits.empty());
+        c.checkUntouched(path);
     }
 }
 
-TEST_F(SaveReportTest, FileHeldOpenByAnotherProgramKeepsItsContent)
+// An antivirus or sync tool holds the file for a moment: the save waits for it.
+TEST_F(SaveReportTest, FileHeldForAMomentIsReplacedOnceReleased)
+{
+    const std::wstring path = scratch.MakeFile(L"Dorvex.log", "the user's earlier report");
+    Choose(path);
+    seams->sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
+    UniqueFile holder(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    std::thread release([&holder] {
+        ::Sleep(500);
+        holder.reset();
+    });
+
+    const bool saved = SaveReport(form);
+    release.join();
+
+    EXPECT_TRUE(saved);
+    ExpectSaved(path, scratch.path());
+}
+
+// A holder that never lets go: after about two seconds the save gives up, and the file keeps what
+// it held.
+TEST_F(SaveReportTest, FileHeldThroughoutKeepsItsContent)
 {
     const std::wstring path = scratch.MakeFile(L"Dorvex.log", "the user's earlier report");
     Choose(path);
@@ -283,9 +351,70 @@ TEST_F(SaveReportTest, FileHeldOpenByAnotherProgramKeepsItsContent)
         ASSERT_TRUE(holder);
         EXPECT_FALSE(SaveReport(form));
     }
-    ASSERT_EQ(messages.size(), 1u);
-    const std::wstring prefix = L"Error saving file " + path + L" : Cannot create file \"" + path + L"\". ";
-    EXPECT_EQ(messages[0].text.substr(0, prefix.size()), prefix);
+    ExpectFailure(path, CannotCreatePrefix(path), false);
     EXPECT_EQ(ReadBytes(path), "the user's earlier report");
     EXPECT_EQ(Entries(scratch.path()), std::vector<std::wstring>{L"Dorvex.log"});
+    EXPECT_GE(Waited(), 1900u);
+    EXPECT_LE(Waited(), 2200u);
+}
+
+// save_file_systems.sh prepares what a Windows program cannot make for itself under Wine and names
+// it in an environment variable; run directly, these tests are skipped.
+namespace {
+
+std::wstring PreparedFolder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value ? std::wstring(value, value + std::strlen(value)) : std::wstring();
+}
+
+}  // namespace
+
+// A folder where files can be changed but not created (a Linux folder made immutable): the earlier
+// report is rewritten in place; a new name cannot be saved there.
+TEST_F(SaveReportTest, LockedFolderRewritesTheExistingFileInPlace)
+{
+    const std::wstring folder = PreparedFolder("DORVEX_SAVE_LOCKED_FOLDER");
+    if (folder.empty())
+        GTEST_SKIP() << "run through save_file_systems.sh";
+    const std::wstring path = folder + L"\\Dorvex.log";
+    ASSERT_EQ(ReadBytes(path).size(), 70000u);
+    form.FLogData = L"Dorvex.exe, version 1.0.0.1\r\n\r\nPerformed on: 01/02/2024\r\n";
+    Choose(path);
+
+    EXPECT_TRUE(SaveReport(form));
+
+    ExpectSaved(path, folder);
+
+    const std::wstring fresh = folder + L"\\New.log";
+    Choose(fresh);
+    messages.clear();
+
+    EXPECT_FALSE(SaveReport(form));
+
+    ExpectFailure(fresh, CannotCreatePrefix(fresh), false);
+    EXPECT_EQ(Entries(folder), std::vector<std::wstring>{L"Dorvex.log"});
+}
+
+// The disk fills up part-way through the report (a small Linux tmpfs mapped as a drive): the
+// earlier report keeps its bytes and no temporary file is left.
+TEST_F(SaveReportTest, DiskFullPartWayKeepsTheExistingFile)
+{
+    const std::wstring folder = PreparedFolder("DORVEX_SAVE_FULL_FOLDER");
+    if (folder.empty())
+        GTEST_SKIP() << "run through save_file_systems.sh";
+    const std::wstring path = folder + L"\\Dorvex.log";
+    const std::string earlier = ReadBytes(path);
+    ASSERT_EQ(earlier.size(), 5000u);
+    std::wstring report;
+    for (int i = 0; i < 4000; ++i)
+        report += L"-DLL Found OBI32.DLL (3.2.0.0) in C:\\Data\\Project\\\r\n";
+    form.FLogData = report;
+    Choose(path);
+
+    EXPECT_FALSE(SaveReport(form));
+
+    ExpectFailure(path, L"Stream write error");
+    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(Entries(folder), std::vector<std::wstring>{L"Dorvex.log"});
 }

@@ -18,6 +18,8 @@ public:
     bool scanningLabelEnabled = false;
     int progress = 0;
     std::wstring fileName;
+    // What the control would show if the window held every text until FlushFileName (its slowest rate).
+    std::wstring fileNameInControl;
     std::vector<std::wstring> fileNamesShown;  // only kept when recordFileNames is set
     bool recordFileNames = false;
     int messagePumps = 0;
@@ -41,7 +43,7 @@ public:
         if (recordFileNames)
             fileNamesShown.emplace_back(text);
     }
-    void FlushFileName() override {}
+    void FlushFileName() override { fileNameInControl = fileName; }
     void ProcessMessages() override
     {
         ++messagePumps;
