@@ -1,5 +1,7 @@
 #include "reader/report_parse.h"
 
+#include <algorithm>
+
 #include "reader/code_page_guess.h"
 #include "reader/codepage.h"
 #include "reader/report_layout.h"
@@ -11,21 +13,12 @@ constexpr std::string_view kLanguagePrefix = "MS Windows language = ";
 // The header's twelve lines and the two empty ones after it: the language line is the eighth.
 constexpr std::size_t kHeaderLines = 14;
 
-// Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
-std::string Utf8Line(std::string_view bytes, unsigned codePage)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return AnsiToUtf8(bytes, codePage);
-    return std::string(bytes);
-}
-
 }  // namespace
 
 ReportParser::ReportParser(std::optional<unsigned> codePage) : layout_(std::make_unique<ReportLayoutParser>(report_))
 {
     if (codePage) {
-        AnsiToUtf8("", *codePage);  // an unknown code page fails here, before any output
+        converter_.emplace(*codePage);  // an unknown code page fails here, before any output
         report_.codePage = *codePage;
         report_.codePageSource = CodePageSource::kOption;
         codePageSettled_ = true;
@@ -77,19 +70,35 @@ void ReportParser::SettleCodePage(std::optional<std::string_view> languageBytes)
         report_.codePage = guess.codePage;
         report_.codePageSource = guess.recognised ? CodePageSource::kLanguage : CodePageSource::kUnknownLanguage;
     }
+    converter_.emplace(report_.codePage);
     codePageSettled_ = true;
     std::vector<std::string> lines = std::move(waiting_);
     waiting_.clear();
     std::size_t number = report_.lineCount - lines.size();
     for (const std::string& line : lines) {
         ++number;
-        layout_->Line(number, Utf8Line(line, report_.codePage));
+        layout_->Line(number, Utf8Line(line));
     }
 }
 
 void ReportParser::Pass(std::string_view bytes)
 {
-    layout_->Line(report_.lineCount, Utf8Line(bytes, report_.codePage));
+    layout_->Line(report_.lineCount, Utf8Line(bytes));
+}
+
+// Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
+std::string ReportParser::Utf8Line(std::string_view bytes)
+{
+    bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::string(bytes);
+    // The line end goes through as well: it ends a character that the line left unfinished.
+    std::string utf8;
+    converter_->Convert(bytes, utf8);
+    converter_->Convert("\r\n", utf8);
+    if (utf8.ends_with("\r\n"))
+        utf8.resize(utf8.size() - 2);
+    return utf8;
 }
 
 ParsedReport ReportParser::Finish()

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/codepage.h"
 #include "reader/report_model.h"
 
 class ReportLayoutParser;
@@ -28,9 +29,12 @@ private:
     void TakeLine(std::string_view bytes);
     void SettleCodePage(std::optional<std::string_view> languageBytes);
     void Pass(std::string_view bytes);
+    std::string Utf8Line(std::string_view bytes);
 
     ParsedReport report_;
     std::unique_ptr<ReportLayoutParser> layout_;
+    // One converter for the whole report: setting one up costs far more than a line's conversion.
+    std::optional<CodePageConverter> converter_;
     std::string partial_;               // an unfinished line
     std::vector<std::string> waiting_;  // lines read before the code page was settled
     bool codePageSettled_ = false;

@@ -276,3 +276,16 @@ TEST(ReportParse, CodePageOptionAndLinesBeforeTheLanguageLine)
     EXPECT_EQ(failed.codePage, 1252u);
     EXPECT_EQ(failed.codePageSource, CodePageSource::kNoLanguageLine);
 }
+
+// A multi-byte code page: a line cut after a lead byte must not take the next line's first bytes.
+TEST(ReportParse, MultiByteLinesStayApart)
+{
+    std::string japanese = "\x93\xFA\x96\x7B\x8C\xEA (\x93\xFA\x96\x7B)";
+    std::string products = Lines({"[Check program versions]", "CSIDL_PROGRAM_FILESX86 =  C:\\\x93\xFA\x96\x7B\x93",
+                                  "-Found C:\\\x93\xFA\\Parsine.exe, version 1.0.0.0", "", ""});
+    ParsedReport r = ParseReport(Header("Windows7", japanese) + products);
+    EXPECT_EQ(r.codePage, 932u);
+    EXPECT_EQ(r.products->programFiles.folder.substr(0, 9), "C:\\日本");
+    ASSERT_EQ(r.products->products.size(), 1u);
+    EXPECT_EQ(r.products->products[0].path, "C:\\日\\Parsine.exe");
+}
