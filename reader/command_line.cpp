@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr const char* kDescription = "Deciphers a report saved by Dorvex.exe and prints it as UTF-8.";
+constexpr const char* kDescription =
+    "Deciphers a report saved by Dorvex.exe and prints it as UTF-8, or takes it apart: what is wrong on\n"
+    "the machine (--findings), the report as JSON (--json), as a web page (--html), or what changed\n"
+    "between two reports (--compare).";
 
 constexpr const char* kFooter =
     "The report key is taken from --key-file, else from the environment variable DORVEX_REPORT_KEY,\n"
@@ -40,16 +43,30 @@ void DefineOptions(CLI::App& app, ReaderOptions& options)
     app.set_help_flag();
     app.add_flag("-h,--help", options.help, "show this text");
     app.add_flag("--version", options.version, "show the version of this reader (that of the Dorvex release it came with)");
-    app.add_option("REPORT", options.reports, "the report file saved by Dorvex.exe")->type_name("FILE");
+    app.add_option("REPORT", options.reports,
+                   "the report file saved by Dorvex.exe; with --findings, --json or --html several files, or folders "
+                   "of them")
+        ->type_name("FILE");
     app.add_option("--key-file", options.keyFile,
                    "read the key (a GUID, XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX) from FILE")
         ->type_name("FILE");
-    app.add_option("--codepage", options.codePage, "Windows code page of the report's machine (default 1252)")
+    app.add_option("--codepage", options.codePage,
+                   "Windows code page of the report's machine (default: 1252 for the text; the report's language "
+                   "line for --findings, --json, --html and --compare)")
         ->type_name("N")
         ->check(CLI::Range(1u, 65535u).description(""));
     app.add_flag("--raw", options.raw, "write the deciphered bytes as they are: no conversion, no escapes");
     app.add_option("-o,--output", options.output, "write to FILE instead of standard output")->type_name("FILE");
     app.add_flag("--force", options.force, "write the text even when it does not look like a report");
+    app.add_flag("--findings", options.findings,
+                 "print a short summary per report: header facts, then each finding with its evidence lines");
+    app.add_flag("--json", options.json, "print one JSON object per report on one line (JSON Lines)");
+    app.add_flag("--html", options.html,
+                 "write a self-contained web page per report to -o FILE (several reports: -o FOLDER)");
+    app.add_option("--compare", options.compare,
+                   "print what changed from the first report to the second, two reports of one machine")
+        ->expected(2)
+        ->type_name("FILE");
     // No group: not shown in the help.
     app.add_option("-k,--key", options.keyOnCommandLine)->group("");
 }

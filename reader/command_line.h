@@ -13,11 +13,17 @@ struct ReaderOptions {
     std::vector<std::string> reports;
     std::optional<std::string> keyFile;
     std::optional<std::string> output;
-    unsigned codePage = 1252;
+    // Given: the code page of every report read. Not given: text is read as 1252, and the modes
+    // that take a report apart tell each report's code page from its language line.
+    std::optional<unsigned> codePage;
     bool raw = false;
     bool force = false;
     bool help = false;
     bool version = false;  // the Dorvex release this reader came with
+    bool findings = false;
+    bool json = false;
+    bool html = false;
+    std::vector<std::string> compare;  // OLD NEW
     // Accepted only to be refused with a helpful message; never used.
     std::optional<std::string> keyOnCommandLine;
 };

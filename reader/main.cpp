@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -10,5 +12,5 @@ int main(int argc, char** argv)
         const char* value = std::getenv(name.c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr);
+    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
 }

@@ -38,5 +38,6 @@ int wmain(int argc, wchar_t** argv)
         const wchar_t* value = _wgetenv(std::wstring(name.begin(), name.end()).c_str());
         return value ? std::optional<std::string>(Utf8(value)) : std::nullopt;
     };
-    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr);
+    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr,
+                     _isatty(_fileno(stdout)) != 0);
 }

@@ -8,14 +8,11 @@
 #include "reader/command_line.h"
 #include "reader/reader_failure.h"
 #include "reader/report_key.h"
+#include "reader/report_file.h"
 #include "reader/report_text_stream.h"
+#include "reader/triage_modes.h"
 
 namespace {
-
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 const std::string& TheOneReport(const ReaderOptions& options)
 {
@@ -26,38 +23,9 @@ const std::string& TheOneReport(const ReaderOptions& options)
     return options.reports.front();
 }
 
-std::ifstream OpenReport(const std::string& name)
-{
-    std::error_code error;
-    std::filesystem::path path = PathOf(name);
-    if (!std::filesystem::exists(path, error))
-        throw ReaderFailure{kReaderReportFile, "the report file \"" + name + "\" does not exist"};
-    if (std::filesystem::is_directory(path, error))
-        throw ReaderFailure{kReaderReportFile, "\"" + name + "\" is a folder, not a report file"};
-    std::ifstream file(path, std::ios::binary);
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!file || error)
-        throw ReaderFailure{kReaderReportFile, "the report file \"" + name + "\" cannot be read"};
-    // Said as it is: deciphered, an empty file would only look like a wrong key.
-    if (size == 0)
-        throw ReaderFailure{kReaderNotAReport, "the report file \"" + name + "\" is empty"};
-    return file;
-}
-
-// Runs a step that reads the report file, turning a read failure into the reader's failure.
-template <typename Step>
-auto Reading(const std::string& name, Step step)
-{
-    try {
-        return step();
-    } catch (const ReportReadError&) {
-        throw ReaderFailure{kReaderReportFile, "the report file \"" + name + "\" cannot be read"};
-    }
-}
-
 void WriteText(ReportTextStream& text, const std::string& name, std::ostream& sink, const std::string& sinkName)
 {
-    for (std::string_view piece; !(piece = Reading(name, [&] { return text.Next(); })).empty();)
+    for (std::string_view piece; !(piece = ReadingReport(name, [&] { return text.Next(); })).empty();)
         if (!sink.write(piece.data(), static_cast<std::streamsize>(piece.size())))
             break;
     if (!sink.flush())
@@ -65,7 +33,7 @@ void WriteText(ReportTextStream& text, const std::string& name, std::ostream& si
 }
 
 int Run(const std::vector<std::string>& args, const EnvironmentLookup& environment, const std::string& defaultKeyFile,
-        std::ostream& out, std::ostream& err)
+        std::ostream& out, std::ostream& err, bool outputIsTerminal)
 {
     ReaderOptions options = ParseCommandLine(args);
     if (options.help) {
@@ -76,17 +44,19 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         out << "dorvex-read " << DORVEX_VERSION << "\n";
         return kReaderOk;
     }
+    if (IsTriageMode(options))
+        return RunTriageMode(options, FindReportKey(options, environment, defaultKeyFile), out, err, outputIsTerminal);
     const std::string& name = TheOneReport(options);
     std::ifstream cipher = OpenReport(name);
     std::string key = FindReportKey(options, environment, defaultKeyFile);
 
     std::optional<ReportTextStream> text;
     try {
-        text.emplace(cipher, key, ReportTextOptions{options.codePage, options.raw});
+        text.emplace(cipher, key, ReportTextOptions{options.codePage.value_or(1252), options.raw});
     } catch (const Error& error) {
         throw ReaderFailure{kReaderUsage, error.what()};
     }
-    bool isReport = Reading(name, [&] { return text->BeginsLikeReport(); });
+    bool isReport = ReadingReport(name, [&] { return text->BeginsLikeReport(); });
     if (!isReport) {
         if (!options.force)
             throw ReaderFailure{kReaderNotAReport, "\"" + name +
@@ -115,10 +85,10 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
 }  // namespace
 
 int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
-              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err)
+              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal)
 {
     try {
-        return Run(args, environment, defaultKeyFile, out, err);
+        return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
     } catch (const ReaderFailure& failure) {
         err << "dorvex-read: " << failure.message << "\n";
         if (failure.status == kReaderUsage)

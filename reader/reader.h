@@ -26,6 +26,8 @@ enum ReaderExit : int {
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // args excludes the program name. defaultKeyFile is used when neither DORVEX_REPORT_KEY nor
-// --key-file gives a key and the file exists (empty: no default).
+// --key-file gives a key and the file exists (empty: no default). outputIsTerminal: standard output
+// is a terminal (a progress line over many reports is shown only when it is not).
 int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
-              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err);
+              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err,
+              bool outputIsTerminal = false);

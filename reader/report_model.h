@@ -1,0 +1,139 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A deciphered report taken apart into what support staff look at. Texts are UTF-8; every item
+// keeps the number of the report line it came from (counted from 1) so that findings can point at
+// their evidence.
+
+struct ReportLine {
+    std::size_t number = 0;
+    std::string text;
+    bool operator==(const ReportLine&) const = default;
+};
+
+enum class ReportStatus {
+    kOk,          // a header and every stage up to the drive scan, last line ended
+    kCutShort,    // began like a report but ends before its last stage, or inside a line
+    kNotAReport,  // begins neither with the header nor with the error block
+    kRunFailed,   // begins with the error block of a failed run
+};
+
+// Where the code page used for the report's bytes came from.
+enum class CodePageSource {
+    kLanguage,         // recognised from the header's language line
+    kOption,           // given by the user
+    kUnknownLanguage,  // the language line names no language we know: the western default
+    kNoLanguageLine,   // no header (failed run, not a report): the western default
+};
+
+struct HeaderField {
+    std::string value;
+    std::size_t line = 0;
+};
+
+struct ReportHeader {
+    HeaderField programVersion;
+    HeaderField performedOn;
+    HeaderField windowsType;  // the release name without the server suffix
+    bool server = false;
+    HeaderField windowsVersion;
+    HeaderField language;
+    HeaderField dateSeparator;
+    HeaderField decimalSeparator;
+    HeaderField thousandSeparator;
+    HeaderField timeSeparator;
+};
+
+struct RunError {
+    ReportLine step;   // text: the step name alone
+    ReportLine error;  // text: the failure's message alone
+};
+
+// The folder line that follows every special-folder lookup.
+struct FolderLine {
+    std::string label;   // "CSIDL_APPDATA" (without " = ")
+    std::string folder;  // the path, or "Unable to get folder"
+    bool found = false;
+    std::size_t line = 0;
+};
+
+struct Product {
+    std::string path;
+    std::string version;
+    std::size_t line = 0;
+};
+
+struct ProductStage {
+    FolderLine programFiles;
+    std::vector<Product> products;
+    std::optional<ReportLine> noProductsLine;  // "-No Velmora products found"
+    bool complete = false;                     // the next stage's heading was reached
+};
+
+struct DataFolder {
+    FolderLine folder;
+    std::vector<ReportLine> steps;      // the write test's "- " lines
+    std::optional<ReportLine> verdict;  // "Write test ok!" or "WRITE TEST KO!"
+    bool writeTestOk = false;
+};
+
+struct VirtualStoreOutcome {
+    enum class Kind { kNone, kDeleted, kUnableToDelete, kErrorDeleting };
+    Kind kind = Kind::kNone;
+    std::string path;
+    std::optional<ReportLine> line;
+};
+
+struct SettingsFile {
+    std::string name;  // the upper-cased name between the frames
+    std::string text;  // the file's text, lines joined by CR LF as in the report
+    std::size_t line = 0;
+    bool read = true;  // false: the stage stopped at this file, its text is missing
+};
+
+struct Library {
+    std::string name;  // as the file system listed it
+    std::string version;
+    std::string folder;  // with its trailing backslash
+    std::size_t line = 0;
+};
+
+struct Program {
+    std::string name;
+    std::string folder;
+    std::size_t line = 0;
+};
+
+// Which part of the report a line belongs to, in report order.
+enum class ReportSection { kStart, kHeader, kErrorBlock, kProducts, kWriteTests, kVirtualStore, kSettingsFiles, kScan };
+
+struct ParsedReport {
+    ReportStatus status = ReportStatus::kNotAReport;
+    ReportSection lastSection = ReportSection::kStart;
+    unsigned codePage = 1252;
+    CodePageSource codePageSource = CodePageSource::kNoLanguageLine;
+    std::size_t lineCount = 0;
+    bool lastLineEnded = true;
+
+    std::optional<ReportHeader> header;
+    std::optional<RunError> runError;
+    std::optional<ProductStage> products;
+    std::vector<DataFolder> dataFolders;
+    std::optional<VirtualStoreOutcome> virtualStore;  // present once its heading was reached
+    std::vector<SettingsFile> settingsFiles;
+    std::vector<Library> libraries;
+    std::vector<Program> programs;
+    std::vector<ReportLine> errors;  // the error lines printed after the scan results
+    // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden.
+    std::vector<ReportLine> unrecognised;
+
+    bool Reached(ReportSection section) const { return lastSection >= section; }
+};
+
+const char* StatusName(ReportStatus status);
+const char* SectionName(ReportSection section);
+const char* CodePageSourceName(CodePageSource source);
+const char* VirtualStoreKindName(VirtualStoreOutcome::Kind kind);
