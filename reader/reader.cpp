@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "reader/command_line.h"
+#include "reader/output_file.h"
 #include "reader/reader_failure.h"
 #include "reader/report_key.h"
 #include "reader/report_file.h"
@@ -66,12 +67,9 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
             << "\" does not decipher to a report; written anyway because of --force\n";
     }
 
-    if (options.output) {
-        std::ofstream file(PathOf(*options.output), std::ios::binary | std::ios::trunc);
-        WriteText(*text, name, file, "the output file \"" + *options.output + "\"");
-    } else {
-        WriteText(*text, name, out, "standard output");
-    }
+    Output output(options.output, out);
+    WriteText(*text, name, output.stream(), output.name());
+    output.Close();
 
     // A finished report always ends with a line end; the text is still worth reading.
     if (isReport && !text->EndsWithLineEnd()) {

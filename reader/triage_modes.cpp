@@ -11,6 +11,7 @@
 #include "reader/findings_text.h"
 #include "reader/html_output.h"
 #include "reader/json_output.h"
+#include "reader/output_file.h"
 #include "reader/reader.h"
 #include "reader/reader_failure.h"
 #include "reader/report_file.h"
@@ -60,32 +61,6 @@ int ExitStatusOf(const TriagedReport& triaged)
         return triaged.exitStatus;
     return triaged.report->status == ReportStatus::kCutShort ? kReaderCutShort : kReaderOk;
 }
-
-// Standard output, or the file of -o.
-class Output {
-public:
-    Output(const std::optional<std::string>& file, std::ostream& out) : out_(&out)
-    {
-        if (!file)
-            return;
-        name_ = "the output file \"" + *file + "\"";
-        file_.open(PathOf(*file), std::ios::binary | std::ios::trunc);
-        if (!file_)
-            throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
-        out_ = &file_;
-    }
-    std::ostream& stream() { return *out_; }
-    void Close()
-    {
-        if (!out_->flush())
-            throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
-    }
-
-private:
-    std::ostream* out_;
-    std::ofstream file_;
-    std::string name_ = "standard output";
-};
 
 class Progress {
 public:

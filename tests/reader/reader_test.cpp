@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -177,14 +178,26 @@ TEST_F(ReaderTest, CodePageAndRawOutput)
 
 TEST_F(ReaderTest, OutputFile)
 {
+    // An earlier text at the name is replaced whole; nothing is left beside it.
     const fs::path output = folder / "report.txt";
+    WriteFile("report.txt", "an earlier, longer text that must not survive in part");
     Result r = Run({"-o", output.string(), reportPath});
     EXPECT_EQ(r.status, kReaderOk) << r.err;
     EXPECT_EQ(r.out, "");
     std::ifstream file(output, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kReportUtf8);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Dorvex.log", "report.txt"}));
 
     EXPECT_EQ(Run({"-o", (folder / "missing" / "report.txt").string(), reportPath}).status, kReaderOutput);
+    // A folder at the name is no place for the text, and stays as it was.
+    fs::create_directory(folder / "a-folder");
+    EXPECT_EQ(Run({"-o", (folder / "a-folder").string(), reportPath}).status, kReaderOutput);
+    EXPECT_TRUE(fs::is_directory(folder / "a-folder"));
+    EXPECT_TRUE(fs::is_empty(folder / "a-folder"));
 }
 
 TEST_F(ReaderTest, UsageErrors)
