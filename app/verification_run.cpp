@@ -9,12 +9,13 @@
 #include "sysinfo/file_version.h"
 #include "sysinfo/report_header.h"
 #include "win/failure_message.h"
+#include "win/seams.h"
 
 RunStages& GetRunStages()
 {
     static RunStages stages{
-        CheckProgramVersions, CheckWritePrivileges, CheckVirtualStore, DumpIniFiles, ScanDrives,
-        BuildReportHeader,    SaveReport,           [](unsigned ms) { ::Sleep(ms); },
+        CheckProgramVersions, CheckWritePrivileges, CheckVirtualStore, DumpIniFiles,
+        ScanDrives,           BuildReportHeader,    SaveReport,
     };
     return stages;
 }
@@ -84,7 +85,7 @@ void RunVerification(TfrmMain& form, const RunStages& stages)
         // About one second with a full bar; the window takes no input meanwhile.
         for (int i = 0; i < 100; ++i) {
             view.StepProgress();
-            stages.sleep(10);
+            GetSeams().sleep(10);
         }
 
         StartStep(form, stepName, L"Read ini files");

@@ -16,7 +16,6 @@ struct RunStages {
     std::function<void(TfrmMain&)> scanDrives;
     std::function<std::wstring()> buildReportHeader;
     std::function<bool(TfrmMain&)> saveReport;
-    std::function<void(unsigned milliseconds)> sleep;  // the progress bar's pacing
 };
 
 RunStages& GetRunStages();

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Every call to the outside world that a test must be able to steer: special folders, drives, the
-// clock, regional settings, the save dialog, message boxes, folder listings and the save's pauses.
+// clock, regional settings, the save dialog, message boxes, folder listings and pauses.
 // Each member defaults to the real Windows call with the same signature; tests replace members
 // through SeamsOverride. Other file-system work is not here: it always runs for real.
 struct Seams {
@@ -25,7 +25,8 @@ struct Seams {
     // lists forbidden characters mangled) or make fail part-way, as no real folder can be made to.
     std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW* entry)> findFirstFile;
     std::function<BOOL(HANDLE search, WIN32_FIND_DATAW* entry)> findNextFile;
-    // Sleep(milliseconds): the pause between two tries of putting the saved report in place.
+    // Sleep(milliseconds): the progress bar's pacing, the pause between two tries of putting the
+    // saved report in place.
     std::function<void(DWORD milliseconds)> sleep;
 };
 

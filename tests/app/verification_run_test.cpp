@@ -12,6 +12,7 @@
 #include "app/verification_run.h"
 #include "common/error.h"
 #include "support/fake_view.h"
+#include "win/seams.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
             calls.push_back(L"save");
             return saveResult;
         };
-        stages.sleep = [this](unsigned ms) {
+        seams->sleep = [this](DWORD ms) {
             sleeps.push_back(ms);
             progressAtSleep.push_back(t.view.progress);
         };
@@ -64,6 +65,7 @@ protected:
 
     TestForm t;
     RunStages stages;
+    SeamsOverride seams;  // the progress bar's pacing
     std::vector<std::wstring> calls;
     std::vector<unsigned> sleeps;
     std::vector<int> progressAtSleep;
