@@ -11,6 +11,7 @@
 #include "run/main_form.h"
 #include "common/error.h"
 #include "report/cipher.h"
+#include "win/failure_message.h"
 #include "win/seams.h"
 #include "win/system_error.h"
 #include "win/unique_handle.h"
@@ -231,11 +232,8 @@ bool SaveReport(TfrmMain& form)
         std::string cipher = EncryptReport(ToAnsi(form.FLogData), "", "", "SHA1");
         WriteReportFile(fileName.data(), cipher);
         return true;
-    } catch (const Error& e) {
-        ShowFailure(form, fileName.data(), e.message());
-    } catch (const std::exception& e) {
-        std::string what = e.what();
-        ShowFailure(form, fileName.data(), std::wstring(what.begin(), what.end()));
+    } catch (...) {
+        ShowFailure(form, fileName.data(), CurrentFailureMessage());
     }
     return false;
 }
