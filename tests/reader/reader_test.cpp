@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "reader/reader.h"
 #include "report/cipher.h"
+#include "tests/reader/reader_scratch.h"
 
 namespace {
 
@@ -20,50 +20,22 @@ const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
 const std::string kReport = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xe9\\Parsine.exe\r\n";
 const std::string kReportUtf8 = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xc3\xa9\\Parsine.exe\r\n";
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = ReaderResult;
 
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public ReaderScratch {
 protected:
-    ReaderTest()
+    ReaderTest() : ReaderScratch("dorvex-reader-test")
     {
-        static std::atomic<unsigned> counter{0};
-        folder = fs::temp_directory_path() / ("dorvex-reader-test-" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        environment = {{"DORVEX_REPORT_KEY", kKey}};
         reportPath = WriteFile("Dorvex.log", EncryptReport(kReport, kKey, "", "SHA1"));
-    }
-    ~ReaderTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    std::string WriteFile(const std::string& name, const std::string& bytes)
-    {
-        fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
     }
 
     Result Run(const std::vector<std::string>& args, const std::string& defaultKeyFile = "")
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        auto lookup = [this](const std::string& name) -> std::optional<std::string> {
-            auto it = environment.find(name);
-            return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-        };
-        int status = RunReader(args, lookup, defaultKeyFile, out, err);
-        return {status, out.str(), err.str()};
+        return RunReaderWith(args, defaultKeyFile, false);
     }
 
-    fs::path folder;
     std::string reportPath;
-    std::map<std::string, std::string> environment{{"DORVEX_REPORT_KEY", kKey}};
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 
 #include "reader/reader.h"
 #include "report/cipher.h"
+#include "tests/reader/reader_scratch.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -19,47 +19,26 @@ const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
 const std::string kOtherKey = "0B1C2D3E-93B4-4D5E-8A7F-6F2C0E1A4F50";
 const std::string kRussian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = ReaderResult;
 
 // dorvex-read's modes that take reports apart, run on enciphered reports in a scratch folder.
-class TriageCommandLine : public ::testing::Test {
+class TriageCommandLine : public ReaderScratch {
 protected:
-    TriageCommandLine()
+    TriageCommandLine() : ReaderScratch("dorvex-triage-test")
     {
-        static std::atomic<unsigned> counter{0};
-        folder = fs::temp_directory_path() / ("dorvex-triage-test-" + std::to_string(counter++));
-        fs::remove_all(folder);
+        environment = {{"DORVEX_REPORT_KEY", kKey}};
         fs::create_directories(folder / "queue");
-    }
-    ~TriageCommandLine() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     std::string Save(const std::string& name, const std::string& plain, const std::string& key = kKey)
     {
-        fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << EncryptReport(plain, key, "", "SHA1");
-        return path.string();
+        return WriteFile(name, EncryptReport(plain, key, "", "SHA1"));
     }
 
     Result Run(const std::vector<std::string>& args, bool outputIsTerminal = false)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        auto lookup = [](const std::string& name) -> std::optional<std::string> {
-            return name == "DORVEX_REPORT_KEY" ? std::optional<std::string>(kKey) : std::nullopt;
-        };
-        int status = RunReader(args, lookup, "", out, err, outputIsTerminal);
-        return {status, out.str(), err.str()};
+        return RunReaderWith(args, "", outputIsTerminal);
     }
-
-    fs::path folder;
 };
 
 std::vector<nlohmann::json> JsonLines(const std::string& text)

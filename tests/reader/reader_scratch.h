@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reader/reader.h"
+
+struct ReaderResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// A scratch folder for report and key files, and dorvex-read run on them with an environment of
+// the test's own and its output caught.
+class ReaderScratch : public ::testing::Test {
+protected:
+    explicit ReaderScratch(const std::string& name)
+    {
+        static std::atomic<unsigned> counter{0};
+        folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~ReaderScratch() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    ReaderResult RunReaderWith(const std::vector<std::string>& args, const std::string& defaultKeyFile,
+                               bool outputIsTerminal)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        auto lookup = [this](const std::string& name) -> std::optional<std::string> {
+            auto it = environment.find(name);
+            return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        int status = RunReader(args, lookup, defaultKeyFile, out, err, outputIsTerminal);
+        return {status, out.str(), err.str()};
+    }
+
+    std::filesystem::path folder;
+    std::map<std::string, std::string> environment;
+};
