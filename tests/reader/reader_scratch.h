@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/reader.h"
+#include "reader/program/reader.h"
 
 struct ReaderResult {
     int status;

@@ -1,0 +1,33 @@
+#include "reader/base/ascii_text.h"
+
+std::optional<std::string_view> After(std::string_view text, std::string_view prefix)
+{
+    if (text.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    return text.substr(prefix.size());
+}
+
+std::string AsciiUpper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && AsciiUpper(a) == AsciiUpper(b);
+}
+
+std::size_t Utf16Length(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) == 0x80)
+            continue;  // a continuation byte
+        units += c >= 0xF0 ? 2 : 1;  // four-byte sequences lie outside the BMP: a surrogate pair
+    }
+    return units;
+}

@@ -1,0 +1,70 @@
+#include "reader/codepage/code_page.h"
+
+#include "reader/codepage/code_page_decoder.h"
+#include "reader/base/control_escape.h"
+#include "reader/codepage/single_byte_table.h"
+
+struct CodePageConverter::Impl {
+    Impl(unsigned codePage, bool escape) : decoder(codePage), escapeControls(escape)
+    {
+        // With the escapes in the table, text mode costs a single pass over most reports.
+        table = SingleByteTable::Build([this](char byte) -> std::optional<std::string> {
+            std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
+            if (!utf8 || !escapeControls)
+                return utf8;
+            std::string shown;
+            EscapeControls(*utf8, shown);
+            return shown;
+        });
+    }
+
+    void Decode(std::string& out, bool final)
+    {
+        if (!escapeControls) {
+            waiting.erase(0, decoder.Convert(waiting, out, final));
+            return;
+        }
+        decoded.clear();
+        waiting.erase(0, decoder.Convert(waiting, decoded, final));
+        EscapeControls(decoded, out);
+    }
+
+    CodePageDecoder decoder;
+    bool escapeControls;
+    std::optional<SingleByteTable> table;
+    std::string waiting;  // bytes not yet converted: the start of a character whose end is to come
+    std::string decoded;
+};
+
+CodePageConverter::CodePageConverter(unsigned codePage, bool escapeControls)
+    : impl_(std::make_unique<Impl>(codePage, escapeControls))
+{
+}
+
+CodePageConverter::~CodePageConverter() = default;
+
+void CodePageConverter::Convert(std::string_view bytes, std::string& out)
+{
+    if (impl_->table) {
+        impl_->table->Append(bytes, out);
+        return;
+    }
+    impl_->waiting.append(bytes);
+    impl_->Decode(out, false);
+}
+
+void CodePageConverter::Finish(std::string& out)
+{
+    if (!impl_->table)
+        impl_->Decode(out, true);
+    impl_->waiting.clear();
+}
+
+std::string AnsiToUtf8(std::string_view bytes, unsigned codePage)
+{
+    CodePageConverter converter(codePage);
+    std::string utf8;
+    converter.Convert(bytes, utf8);
+    converter.Finish(utf8);
+    return utf8;
+}

@@ -1,0 +1,73 @@
+#include "reader/codepage/single_byte_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::optional<std::string>(char)>& decode)
+{
+    SingleByteTable table;
+    for (unsigned value = 0; value < 256; ++value) {
+        std::optional<std::string> utf8 = decode(static_cast<char>(value));
+        if (!utf8 || utf8->empty() || utf8->size() > table.entries_[value].bytes.size())
+            return std::nullopt;
+        Entry& entry = table.entries_[value];
+        std::copy(utf8->begin(), utf8->end(), entry.bytes.begin());
+        entry.length = utf8->size();
+        table.longest_ = std::max(table.longest_, entry.length);
+    }
+    table.printableAsIs_ = true;
+    for (unsigned value = 0x20; value < 0x7F; ++value)
+        table.printableAsIs_ = table.printableAsIs_ && table.entries_[value].length == 1 &&
+                               table.entries_[value].bytes[0] == static_cast<char>(value);
+    return table;
+}
+
+namespace {
+
+// The high bit set in each byte of word that is not printable ASCII (0x20 to 0x7E), by the
+// classic bit tricks: a byte below 0x20 borrows, one of 0x7F or more has its high bit set once one
+// is added. A carry or borrow can mark a byte above a marked one, never below, so the lowest mark
+// is always right.
+std::uint64_t NotPrintableAscii(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    return (word | (word + kOnes) | ((word - kOnes * 0x20) & ~word)) & kHighBits;
+}
+
+}  // namespace
+
+void SingleByteTable::Append(std::string_view bytes, std::string& out) const
+{
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::size_t used = out.size();
+    // The longest entry for each byte in, and room for the last fixed-size store.
+    out.resize(used + bytes.size() * longest_ + sizeof(Entry::bytes));
+    char* at = out.data() + used;
+    std::size_t next = 0;
+    auto appendOne = [&] {
+        const Entry& entry = entries_[static_cast<unsigned char>(bytes[next++])];
+        std::memcpy(at, entry.bytes.data(), entry.bytes.size());
+        at += entry.length;
+    };
+    // Most of a report is printable ASCII: it goes through eight bytes at a time, up to the next
+    // byte that needs the table (found in the word's marks when the byte order is known).
+    if (printableAsIs_ && std::endian::native == std::endian::little) {
+        while (bytes.size() - next >= kWord) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + next, kWord);
+            std::uint64_t marks = NotPrintableAscii(word);
+            std::size_t printable = marks == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            std::memcpy(at, &word, kWord);
+            at += printable;
+            next += printable;
+            if (printable < kWord)
+                appendOne();
+        }
+    }
+    while (next < bytes.size())
+        appendOne();
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}

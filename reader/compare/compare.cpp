@@ -1,0 +1,174 @@
+#include "reader/compare/compare.h"
+
+#include <map>
+
+#include "reader/outputs/json_output.h"
+#include "reader/base/ascii_text.h"
+
+namespace {
+
+struct Entry {
+    std::string item;
+    std::string value;
+};
+// Items of one section by the key that identifies them in both reports (names without case).
+using Entries = std::map<std::string, Entry>;
+
+void Diff(const std::string& section, const Entries& before, const Entries& after, std::vector<Change>& changes)
+{
+    for (const auto& [key, entry] : before) {
+        auto found = after.find(key);
+        if (found == after.end())
+            changes.push_back({section, "removed", entry.item, entry.value, std::nullopt});
+        else if (found->second.value != entry.value)
+            changes.push_back({section, "changed", entry.item, entry.value, found->second.value});
+    }
+    for (const auto& [key, entry] : after)
+        if (!before.contains(key))
+            changes.push_back({section, "added", entry.item, std::nullopt, entry.value});
+}
+
+Entries HeaderEntries(const ParsedReport& report)
+{
+    Entries entries;
+    entries["status"] = {"status", StatusName(report.status)};
+    if (!report.header)
+        return entries;
+    const ReportHeader& h = *report.header;
+    // The date of the run differs between any two reports and says nothing about the machine.
+    const std::pair<const char*, std::string> facts[] = {
+        {"program version", h.programVersion.value},
+        {"Windows type", h.windowsType.value + (h.server ? " (server)" : "")},
+        {"Windows version", h.windowsVersion.value},
+        {"language", h.language.value},
+        {"date separator", h.dateSeparator.value},
+        {"decimal separator", h.decimalSeparator.value},
+        {"thousand separator", h.thousandSeparator.value},
+        {"time separator", h.timeSeparator.value},
+    };
+    for (const auto& [name, value] : facts)
+        entries[name] = {name, value};
+    return entries;
+}
+
+Entries ProductEntries(const ParsedReport& report)
+{
+    Entries entries;
+    if (report.products)
+        for (const Product& product : report.products->products)
+            entries.try_emplace(AsciiUpper(product.path), Entry{product.path, product.version});
+    return entries;
+}
+
+Entries LibraryEntries(const ParsedReport& report)
+{
+    Entries entries;
+    for (const Library& library : report.libraries)
+        entries.try_emplace(AsciiUpper(library.folder + library.name),
+                            Entry{library.name + " in " + library.folder, library.version});
+    return entries;
+}
+
+Entries ProgramEntries(const ParsedReport& report)
+{
+    Entries entries;
+    for (const Program& program : report.programs)
+        entries.try_emplace(AsciiUpper(program.folder + program.name), Entry{program.name + " in " + program.folder, ""});
+    return entries;
+}
+
+Entries WriteTestEntries(const ParsedReport& report)
+{
+    Entries entries;
+    for (const DataFolder& folder : report.dataFolders) {
+        std::string verdict = !folder.folder.found ? "no folder" : !folder.verdict ? "not finished"
+                              : folder.writeTestOk ? "ok" : "KO";
+        entries[folder.folder.label] = {folder.folder.label, verdict + " (" + folder.folder.folder + ")"};
+    }
+    return entries;
+}
+
+Entries VirtualStoreEntries(const ParsedReport& report)
+{
+    Entries entries;
+    if (report.virtualStore) {
+        const VirtualStoreOutcome& outcome = *report.virtualStore;
+        std::string value = VirtualStoreKindName(outcome.kind);
+        if (outcome.line)
+            value += " " + outcome.path;
+        entries["virtualstore"] = {"VirtualStore copy", value};
+    }
+    return entries;
+}
+
+Entries FindingEntries(const std::vector<Finding>& findings)
+{
+    Entries entries;
+    for (const Finding& finding : findings) {
+        std::string item = finding.code + (finding.subject.empty() ? "" : " " + finding.subject);
+        entries.try_emplace(item, Entry{item, finding.message});
+    }
+    return entries;
+}
+
+std::string PerformedOn(const ComparedReport& compared)
+{
+    if (!compared.report.header)
+        return compared.file + " (" + StatusName(compared.report.status) + ")";
+    return compared.file + " (performed on " + compared.report.header->performedOn.value + ")";
+}
+
+}  // namespace
+
+std::vector<Change> CompareReports(const ComparedReport& oldReport, const ComparedReport& newReport)
+{
+    const ParsedReport& before = oldReport.report;
+    const ParsedReport& after = newReport.report;
+    std::vector<Change> changes;
+    Diff("header", HeaderEntries(before), HeaderEntries(after), changes);
+    Diff("products", ProductEntries(before), ProductEntries(after), changes);
+    Diff("write-tests", WriteTestEntries(before), WriteTestEntries(after), changes);
+    Diff("virtualstore", VirtualStoreEntries(before), VirtualStoreEntries(after), changes);
+    Diff("libraries", LibraryEntries(before), LibraryEntries(after), changes);
+    Diff("programs", ProgramEntries(before), ProgramEntries(after), changes);
+    Diff("findings", FindingEntries(oldReport.findings), FindingEntries(newReport.findings), changes);
+    return changes;
+}
+
+void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
+                      const std::vector<Change>& changes)
+{
+    out << "From " << PerformedOn(oldReport) << "\n  to " << PerformedOn(newReport) << "\n";
+    if (changes.empty()) {
+        out << "No changes.\n";
+        return;
+    }
+    for (const Change& change : changes) {
+        std::string section = change.section;
+        std::string kind = change.kind;
+        section.resize(13, ' ');
+        kind.resize(8, ' ');
+        out << "  " << section << kind << change.item;
+        if (change.kind == "changed")
+            out << ": " << *change.oldValue << " -> " << *change.newValue;
+        else if (const std::optional<std::string>& value = change.oldValue ? change.oldValue : change.newValue;
+                 value && !value->empty())
+            out << ": " << *value;
+        out << "\n";
+    }
+}
+
+void WriteChangesJson(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
+                      const std::vector<Change>& changes)
+{
+    using Json = nlohmann::ordered_json;
+    Json array = Json::array();
+    for (const Change& change : changes)
+        array.push_back({{"section", change.section},
+                         {"kind", change.kind},
+                         {"item", change.item},
+                         {"old", change.oldValue ? Json(*change.oldValue) : Json(nullptr)},
+                         {"new", change.newValue ? Json(*change.newValue) : Json(nullptr)}});
+    Json object = {{"old", oldReport.file}, {"new", newReport.file}, {"changes", array}};
+    out << JsonLineText(object) << "\n";
+}

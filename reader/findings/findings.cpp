@@ -1,0 +1,252 @@
+#include "reader/findings/findings.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "reader/base/ascii_text.h"
+
+namespace {
+
+constexpr std::string_view kUnableToGetVersion = "-Unable to get file version of ";
+// The settings files stage reports its failure with its search pattern, which ends like this.
+constexpr std::string_view kSettingsPattern = "\\*.ini: ";
+
+void Add(std::vector<Finding>& findings, std::string code, Severity severity, std::string message,
+         std::vector<ReportLine> lines, std::string subject = {})
+{
+    findings.push_back({std::move(code), severity, std::move(message), std::move(lines), std::move(subject)});
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string JoinedWithCommas(const std::vector<std::string>& items)
+{
+    std::string joined;
+    for (const std::string& item : items)
+        joined += (joined.empty() ? "" : ", ") + item;
+    return joined;
+}
+
+void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    if (!report.runError)
+        return;
+    const RunError& error = *report.runError;
+    Add(findings, "run-failed", Severity::kError,
+        "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
+            ". The report has no header and holds only the stages that ran.",
+        {{1, "Unknown error:"},
+         {error.step.number, "-Step = " + error.step.text},
+         {error.error.number, "-Error = " + error.error.text}});
+}
+
+void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    if (!report.header)
+        return;
+    const ReportHeader& header = *report.header;
+    auto line = [](const HeaderField& field, std::string_view prefix) {
+        return ReportLine{field.line, std::string(prefix) + field.value};
+    };
+    if (header.decimalSeparator.line && header.thousandSeparator.line &&
+        header.decimalSeparator.value == header.thousandSeparator.value)
+        Add(findings, "separators-conflict", Severity::kError,
+            "The decimal separator and the thousand separator are both " + Quoted(header.decimalSeparator.value) +
+                " in the user's regional settings: numbers that the programs write or read can be misread.",
+            {line(header.decimalSeparator, "-Decimal Separator = "),
+             line(header.thousandSeparator, "-Thousand Separator = ")});
+    if (header.windowsType.line && header.windowsType.value == "Unknown")
+        Add(findings, "windows-unrecognised", Severity::kWarning,
+            "Dorvex did not recognise this Windows release (\"Unknown\"); it may be newer than this version of "
+            "Dorvex knows, and the release name is no guide here.",
+            {{header.windowsType.line, "MS Windows type = " + header.windowsType.value}});
+}
+
+ReportLine FolderLineText(const FolderLine& folder)
+{
+    return {folder.line, folder.label + " =  " + folder.folder};
+}
+
+// What a missing folder keeps the run from doing.
+std::string WhatAMissingFolderPrevents(const std::string& label)
+{
+    if (label == "CSIDL_PROGRAM_FILESX86")
+        return "no product versions were checked and no VirtualStore copy was looked for";
+    if (label == "CSIDL_LOCAL_APPDATA")
+        return "its write test did not run and no VirtualStore copy was looked for";
+    if (label == "CSIDL_APPDATA")
+        return "its write test did not run and the settings files were not read";
+    return "its write test did not run";
+}
+
+void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    std::vector<const FolderLine*> folders;
+    if (report.products && report.products->programFiles.line)
+        folders.push_back(&report.products->programFiles);
+    for (const DataFolder& folder : report.dataFolders)
+        folders.push_back(&folder.folder);
+    for (const FolderLine* folder : folders)
+        if (!folder->found)
+            Add(findings, "folder-unavailable", Severity::kError,
+                "Windows did not give the folder " + folder->label + " (\"Unable to get folder\"), so " +
+                    WhatAMissingFolderPrevents(folder->label) + ".",
+                {FolderLineText(*folder)}, folder->label);
+
+    for (const DataFolder& folder : report.dataFolders) {
+        if (!folder.verdict || folder.writeTestOk)
+            continue;
+        auto failing = std::find_if(folder.steps.begin(), folder.steps.end(),
+                                    [](const ReportLine& step) { return step.text.starts_with("- Unable to "); });
+        std::vector<ReportLine> lines;
+        std::string message = "The write test in " + folder.folder.folder + " (" + folder.folder.label + ") failed";
+        if (failing != folder.steps.end()) {
+            lines.push_back(*failing);
+            message += ": " + failing->text.substr(2) + ". The user cannot keep files there";
+        }
+        lines.push_back(*folder.verdict);
+        Add(findings, "write-test-failed", Severity::kError, message + ".", lines, folder.folder.label);
+    }
+}
+
+void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    if (report.products && report.products->complete && report.products->products.empty()) {
+        const ProductStage& stage = *report.products;
+        std::vector<ReportLine> lines;
+        if (stage.programFiles.line)
+            lines.push_back(FolderLineText(stage.programFiles));
+        if (stage.noProductsLine)
+            lines.push_back(*stage.noProductsLine);
+        Add(findings, "no-products", Severity::kWarning,
+            stage.programFiles.found
+                ? "No Velmora program was found in " + stage.programFiles.folder + "\\Velmora."
+                : "No Velmora program was looked for: the Program Files folder was not available.",
+            lines);
+    }
+
+    if (!report.virtualStore || !report.virtualStore->line)
+        return;
+    using Kind = VirtualStoreOutcome::Kind;
+    const VirtualStoreOutcome& outcome = *report.virtualStore;
+    if (outcome.kind == Kind::kDeleted)
+        Add(findings, "virtualstore-copy-deleted", Severity::kWarning,
+            "A VirtualStore copy of the program folder existed and was deleted: the Velmora programs had been "
+            "writing into their program folder under file virtualisation, and what they kept there is gone.",
+            {*outcome.line});
+    else if (outcome.kind == Kind::kUnableToDelete)
+        Add(findings, "virtualstore-not-deleted", Severity::kError,
+            "The VirtualStore copy " + outcome.path +
+                " could not be deleted (a program may hold a file in it open): the programs still see the files "
+                "kept there instead of those in the program folder.",
+            {*outcome.line});
+    else if (outcome.kind == Kind::kErrorDeleting)
+        Add(findings, "virtualstore-not-deleted", Severity::kError,
+            "Deleting the VirtualStore copy " + outcome.path +
+                " failed before anything was deleted: the programs still see the files kept there.",
+            {*outcome.line});
+}
+
+void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    std::map<std::string, std::vector<const Library*>> libraries;  // by upper-cased name
+    for (const Library& library : report.libraries)
+        libraries[AsciiUpper(library.name)].push_back(&library);
+    for (const auto& [name, copies] : libraries) {
+        std::vector<std::string> versions;
+        std::vector<ReportLine> lines;
+        for (const Library* library : copies) {
+            if (std::find(versions.begin(), versions.end(), library->version) == versions.end())
+                versions.push_back(library->version);
+            lines.push_back({library->line, "-DLL Found " + library->name + " (" + library->version + ") in " +
+                                                library->folder});
+        }
+        if (versions.size() >= 2)
+            Add(findings, "component-versions-differ", Severity::kWarning,
+                name + " is present in " + std::to_string(versions.size()) + " different versions (" +
+                    JoinedWithCommas(versions) + "): a program may load another copy than the one installed with it.",
+                lines, name);
+    }
+
+    std::map<std::string, std::vector<const Program*>> programs;
+    for (const Program& program : report.programs)
+        programs[AsciiUpper(program.name)].push_back(&program);
+    for (const auto& [name, copies] : programs) {
+        std::set<std::string> folders;
+        std::vector<ReportLine> lines;
+        for (const Program* program : copies) {
+            folders.insert(AsciiUpper(program->folder));
+            lines.push_back({program->line, "-EXE Found " + program->name + " in " + program->folder});
+        }
+        if (folders.size() >= 2)
+            Add(findings, "program-copies", Severity::kWarning,
+                name + " is present in " + std::to_string(folders.size()) +
+                    " folders: the user may be starting a copy other than the installed program.",
+                lines, name);
+    }
+}
+
+void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& findings)
+{
+    std::vector<ReportLine> scanErrors;
+    for (const ReportLine& line : report.errors) {
+        if (std::optional<std::string_view> path = After(line.text, kUnableToGetVersion)) {
+            Add(findings, "component-without-version", Severity::kWarning,
+                "The library " + std::string(*path) +
+                    " has no readable version information: it may be damaged or not the genuine component.",
+                {line}, AsciiUpper(*path));
+        } else if (std::size_t at = line.text.find(kSettingsPattern); at != std::string::npos) {
+            Add(findings, "settings-file-error", Severity::kWarning,
+                "The settings files could not all be read: " + line.text.substr(at + kSettingsPattern.size()) +
+                    ". The file named last in the settings files and those after it are missing from the report.",
+                {line});
+        } else {
+            scanErrors.push_back(line);
+        }
+    }
+    if (!scanErrors.empty())
+        Add(findings, "scan-errors", Severity::kInfo,
+            std::to_string(scanErrors.size()) +
+                (scanErrors.size() == 1 ? " folder or drive" : " folders or drives") +
+                " could not be scanned completely: libraries and programs there may be missing from the lists.",
+            scanErrors);
+}
+
+}  // namespace
+
+const char* SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::kError:
+        return "error";
+    case Severity::kWarning:
+        return "warning";
+    case Severity::kInfo:
+        return "info";
+    }
+    return "";
+}
+
+std::vector<Finding> DeriveFindings(const ParsedReport& report)
+{
+    std::vector<Finding> findings;
+    RunFindings(report, findings);
+    HeaderFindings(report, findings);
+    FolderFindings(report, findings);
+    ProductAndVirtualStoreFindings(report, findings);
+    LibraryAndProgramFindings(report, findings);
+    ErrorLineFindings(report, findings);
+    auto position = [](const Finding& finding) {
+        return finding.lines.empty() ? std::size_t{0} : finding.lines.front().number;
+    };
+    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+        if (a.severity != b.severity)
+            return a.severity < b.severity;
+        return position(a) < position(b);
+    });
+    return findings;
+}

@@ -1,0 +1,69 @@
+#include "reader/model/report_model.h"
+
+const char* StatusName(ReportStatus status)
+{
+    switch (status) {
+    case ReportStatus::kOk:
+        return "ok";
+    case ReportStatus::kCutShort:
+        return "cut-short";
+    case ReportStatus::kNotAReport:
+        return "not-a-report";
+    case ReportStatus::kRunFailed:
+        return "run-failed";
+    }
+    return "";
+}
+
+const char* SectionName(ReportSection section)
+{
+    switch (section) {
+    case ReportSection::kStart:
+        return "start";
+    case ReportSection::kHeader:
+        return "header";
+    case ReportSection::kErrorBlock:
+        return "error block";
+    case ReportSection::kProducts:
+        return "program versions";
+    case ReportSection::kWriteTests:
+        return "write privileges";
+    case ReportSection::kVirtualStore:
+        return "VirtualStore";
+    case ReportSection::kSettingsFiles:
+        return "settings files";
+    case ReportSection::kScan:
+        return "drive scan";
+    }
+    return "";
+}
+
+const char* CodePageSourceName(CodePageSource source)
+{
+    switch (source) {
+    case CodePageSource::kLanguage:
+        return "language";
+    case CodePageSource::kOption:
+        return "option";
+    case CodePageSource::kUnknownLanguage:
+        return "unknown-language";
+    case CodePageSource::kNoLanguageLine:
+        return "no-language-line";
+    }
+    return "";
+}
+
+const char* VirtualStoreKindName(VirtualStoreOutcome::Kind kind)
+{
+    switch (kind) {
+    case VirtualStoreOutcome::Kind::kNone:
+        return "none";
+    case VirtualStoreOutcome::Kind::kDeleted:
+        return "deleted";
+    case VirtualStoreOutcome::Kind::kUnableToDelete:
+        return "unable";
+    case VirtualStoreOutcome::Kind::kErrorDeleting:
+        return "error";
+    }
+    return "";
+}

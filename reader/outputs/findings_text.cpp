@@ -1,0 +1,87 @@
+#include "reader/outputs/findings_text.h"
+
+namespace {
+
+// Indents every line after the first of a text that runs over several lines.
+std::string Indented(const std::string& text, const std::string& indent)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        result += c;
+        if (c == '\n')
+            result += indent;
+    }
+    return result;
+}
+
+std::string CodePageText(const ParsedReport& report)
+{
+    std::string text = "code page " + std::to_string(report.codePage);
+    switch (report.codePageSource) {
+    case CodePageSource::kLanguage:
+        return text;
+    case CodePageSource::kOption:
+        return text + " (as given)";
+    case CodePageSource::kUnknownLanguage:
+        return text + " (language not recognised: assumed; --codepage overrides)";
+    case CodePageSource::kNoLanguageLine:
+        return text + " (no language line: assumed; --codepage overrides)";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ReportShapeText(const ParsedReport& report)
+{
+    std::string section = SectionName(report.lastSection);
+    switch (report.status) {
+    case ReportStatus::kOk:
+        return "The report is complete.";
+    case ReportStatus::kNotAReport:
+        return "The file is not a Dorvex report.";
+    case ReportStatus::kRunFailed:
+        if (report.lastSection == ReportSection::kErrorBlock)
+            return "The report comes from a failed run and holds no stage.";
+        return "The report comes from a failed run and ends in the " + section + " stage.";
+    case ReportStatus::kCutShort:
+        if (report.Reached(ReportSection::kScan))
+            return "The report was cut short: its last line is incomplete.";
+        if (report.lastSection == ReportSection::kHeader)
+            return "The report was cut short in its header.";
+        return "The report was cut short in the " + section + " stage; it has no drive scan.";
+    }
+    return {};
+}
+
+void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedReport& report,
+                       const std::vector<Finding>& findings)
+{
+    out << file << ": " << StatusName(report.status) << "\n";
+    if (report.header) {
+        const ReportHeader& h = *report.header;
+        out << "  Dorvex " << h.programVersion.value << ", performed on " << h.performedOn.value << "\n";
+        out << "  " << h.windowsType.value << (h.server ? " (server)" : "") << " " << h.windowsVersion.value << ", "
+            << h.language.value << ", " << CodePageText(report) << "; separators: date " << h.dateSeparator.value
+            << " decimal " << h.decimalSeparator.value << " thousand " << h.thousandSeparator.value << " time "
+            << h.timeSeparator.value << "\n";
+    } else if (report.status != ReportStatus::kNotAReport) {
+        out << "  no header; " << CodePageText(report) << "\n";
+    }
+    if (report.status != ReportStatus::kOk)
+        out << "  " << ReportShapeText(report) << "\n";
+    if (!report.unrecognised.empty())
+        out << "  " << report.unrecognised.size() << " line(s) fit nowhere in a report's layout (first: line "
+            << report.unrecognised.front().number << ").\n";
+    if (findings.empty() && report.status != ReportStatus::kNotAReport)
+        out << "  No findings.\n";
+    for (const Finding& finding : findings) {
+        std::string severity = SeverityName(finding.severity);
+        severity.resize(8, ' ');
+        out << "  " << severity << finding.code << ": " << Indented(finding.message, "            ") << "\n";
+        for (const ReportLine& line : finding.lines)
+            out << "            line " << line.number << ": " << Indented(line.text, "              ") << "\n";
+    }
+}

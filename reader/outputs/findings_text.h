@@ -1,0 +1,16 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "reader/findings/findings.h"
+#include "reader/model/report_model.h"
+
+// The short text summary of one report: the header facts on two lines, how far the report goes,
+// then each finding with its severity, code, message and evidence lines.
+void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedReport& report,
+                       const std::vector<Finding>& findings);
+
+// How far the report goes, as a sentence for people ("The report was cut short in the write
+// privileges stage; it has no drive scan.").
+std::string ReportShapeText(const ParsedReport& report);

@@ -1,0 +1,160 @@
+#include "reader/outputs/html_output.h"
+
+#include "reader/base/control_escape.h"
+#include "reader/outputs/findings_text.h"
+#include "reader/outputs/html_sections.h"
+
+namespace {
+
+// No script, no request to anywhere: only the page's own style element applies.
+constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
+
+constexpr std::string_view kStyle = R"(
+body { font: 14px/1.4 "DejaVu Sans", Arial, sans-serif; margin: 1.5em auto; max-width: 72em; padding: 0 1em;
+       color: #1d232b; background: #fff; }
+h1 { font-size: 1.5em; margin-bottom: 0.2em; }
+h2 { font-size: 1.15em; margin: 1.4em 0 0.4em; border-bottom: 1px solid #d5dae0; }
+code, pre { font-family: "DejaVu Sans Mono", Consolas, monospace; font-size: 0.92em; }
+pre { background: #f5f6f8; padding: 0.6em; overflow-x: auto; white-space: pre-wrap; word-break: break-all; }
+table { border-collapse: collapse; margin: 0.3em 0; }
+th, td { text-align: left; padding: 0.2em 0.8em 0.2em 0.4em; border-bottom: 1px solid #e4e7eb; vertical-align: top; }
+th { background: #eef1f4; }
+.status { font-weight: bold; }
+.status-ok { color: #1d6b2c; }
+.status-cut-short, .status-run-failed, .status-not-a-report { color: #a01818; }
+.findings { list-style: none; padding: 0; }
+.finding { margin: 0.4em 0; padding: 0.5em 0.8em; border-left: 6px solid; border-radius: 3px; }
+.finding.error { background: #fdecec; border-color: #c62828; }
+.finding.warning { background: #fff6e0; border-color: #e69500; }
+.finding.info { background: #e8f1fb; border-color: #1e6fc2; }
+.severity { font-weight: bold; text-transform: uppercase; font-size: 0.8em; margin-right: 0.5em; }
+.error .severity { color: #c62828; } .warning .severity { color: #9a6300; } .info .severity { color: #1e6fc2; }
+.code { font-weight: bold; margin-right: 0.5em; }
+.evidence { margin: 0.3em 0 0 1em; padding: 0; list-style: none; color: #444; }
+.line-number { color: #777; margin-right: 0.5em; }
+.ko { color: #c62828; font-weight: bold; } .ok { color: #1d6b2c; font-weight: bold; }
+tr.differs td { background: #fff6e0; }
+.mark { color: #9a6300; font-weight: bold; }
+summary { cursor: pointer; padding: 0.15em 0; }
+.none { color: #777; font-style: italic; }
+)";
+
+void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
+{
+    out << "<section id=\"findings\"><h2>Findings (" << findings.size() << ")</h2>\n";
+    if (findings.empty())
+        out << "<p class=\"none\">No findings.</p>\n";
+    out << "<ol class=\"findings\">\n";
+    for (const Finding& finding : findings) {
+        const char* severity = SeverityName(finding.severity);
+        out << "<li class=\"finding " << severity << "\" data-code=\"" << HtmlEscaped(finding.code)
+            << "\" data-severity=\"" << severity << "\"><span class=\"severity\">" << severity
+            << "</span><code class=\"code\">" << HtmlEscaped(finding.code) << "</code><span class=\"message\">"
+            << HtmlEscaped(finding.message) << "</span>\n<ul class=\"evidence\">";
+        for (const ReportLine& line : finding.lines)
+            out << "<li><span class=\"line-number\">line " << line.number << "</span><code>" << HtmlEscaped(line.text)
+                << "</code></li>";
+        out << "</ul></li>\n";
+    }
+    out << "</ol></section>\n";
+}
+
+void WriteHeader(std::ostream& out, const ParsedReport& report)
+{
+    out << "<section id=\"header\"><h2>Header</h2>\n";
+    if (report.runError) {
+        out << "<table><tr><th>Failed step</th><td>" << HtmlEscaped(report.runError->step.text)
+            << "</td></tr><tr><th>Error</th><td>" << HtmlEscaped(report.runError->error.text)
+            << "</td></tr></table>\n<p class=\"none\">A failed run writes no header.</p>\n";
+    }
+    if (report.header) {
+        const ReportHeader& h = *report.header;
+        const std::pair<const char*, std::string> rows[] = {
+            {"Dorvex version", h.programVersion.value},
+            {"Performed on", h.performedOn.value},
+            {"Windows type", h.windowsType.value + (h.server ? " (server)" : "")},
+            {"Windows version", h.windowsVersion.value},
+            {"Language", h.language.value},
+            {"Code page", std::to_string(report.codePage) + " (" + CodePageSourceName(report.codePageSource) + ")"},
+            {"Date separator", h.dateSeparator.value},
+            {"Decimal separator", h.decimalSeparator.value},
+            {"Thousand separator", h.thousandSeparator.value},
+            {"Time separator", h.timeSeparator.value},
+        };
+        out << "<table>\n";
+        for (const auto& [name, value] : rows)
+            out << "<tr><th>" << name << "</th><td><code>" << HtmlEscaped(value) << "</code></td></tr>\n";
+        out << "</table>\n";
+    }
+    out << "</section>\n";
+}
+
+void WriteReportText(std::ostream& out, const ParsedReport& report, const ReportTextSource& reportText)
+{
+    out << "<section id=\"report-text\"><h2>Whole report</h2>\n<details><summary>" << report.lineCount
+        << " lines</summary><pre>";
+    reportText([&out](std::string_view piece) { out << HtmlEscaped(piece); });
+    out << "</pre></details></section>\n";
+}
+
+}  // namespace
+
+std::string HtmlEscaped(std::string_view text)
+{
+    std::string visible;
+    EscapeControls(text, visible);
+    std::string out;
+    out.reserve(visible.size() + visible.size() / 8);
+    for (char c : visible) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WriteHtmlPage(std::ostream& out, const std::string& file, const ParsedReport& report,
+                   const std::vector<Finding>& findings, const ReportTextSource& reportText)
+{
+    const char* status = StatusName(report.status);
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << kContentSecurityPolicy << "\">\n"
+        << "<meta name=\"referrer\" content=\"no-referrer\">\n"
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        << "<title>Dorvex report " << HtmlEscaped(file) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
+        << "<h1>Dorvex report <code>" << HtmlEscaped(file) << "</code></h1>\n"
+        << "<p class=\"status status-" << status << "\" id=\"status\" data-status=\"" << status << "\">Status: "
+        << status << " &#8212; " << HtmlEscaped(ReportShapeText(report)) << "</p>\n";
+    if (report.status == ReportStatus::kNotAReport) {
+        out << "<p>This file does not begin like a Dorvex report.</p>\n</body>\n</html>\n";
+        return;
+    }
+    WriteFindings(out, findings);
+    WriteHeader(out, report);
+    WriteProductsSection(out, report);
+    WriteWriteTestsSection(out, report);
+    WriteVirtualStoreSection(out, report);
+    WriteSettingsFilesSection(out, report);
+    WriteLibrariesSection(out, report);
+    WriteProgramsSection(out, report);
+    WriteErrorsSection(out, report);
+    WriteReportText(out, report, reportText);
+    out << "</body>\n</html>\n";
+}

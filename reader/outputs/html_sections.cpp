@@ -1,0 +1,162 @@
+#include "reader/outputs/html_sections.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reader/outputs/html_output.h"
+#include "reader/base/ascii_text.h"
+
+namespace {
+
+void Open(std::ostream& out, const char* id, const std::string& title)
+{
+    out << "<section id=\"" << id << "\"><h2>" << title << "</h2>\n";
+}
+
+void NotReached(std::ostream& out)
+{
+    out << "<p class=\"none\">The report ends before this stage.</p>\n</section>\n";
+}
+
+std::string Count(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+void WriteProductsSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "products", "Products");
+    if (!report.products)
+        return NotReached(out);
+    const ProductStage& stage = *report.products;
+    out << "<p>Program Files: <code>" << HtmlEscaped(stage.programFiles.folder) << "</code></p>\n";
+    if (stage.products.empty()) {
+        out << "<p class=\"none\">No Velmora product found.</p>\n</section>\n";
+        return;
+    }
+    out << "<table><tr><th>Program file</th><th>Version</th></tr>\n";
+    for (const Product& product : stage.products)
+        out << "<tr><td><code>" << HtmlEscaped(product.path) << "</code></td><td>" << HtmlEscaped(product.version)
+            << "</td></tr>\n";
+    out << "</table>\n</section>\n";
+}
+
+void WriteWriteTestsSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "write-tests", "Data folders and write tests");
+    if (!report.Reached(ReportSection::kWriteTests))
+        return NotReached(out);
+    for (const DataFolder& folder : report.dataFolders) {
+        std::string verdict = !folder.folder.found ? "<span class=\"ko\">no folder</span>"
+                              : !folder.verdict    ? "<span class=\"ko\">not finished</span>"
+                              : folder.writeTestOk ? "<span class=\"ok\">ok</span>"
+                                                   : "<span class=\"ko\">KO</span>";
+        out << "<details class=\"write-test\"><summary><code>" << HtmlEscaped(folder.folder.label) << "</code> "
+            << HtmlEscaped(folder.folder.folder) << " &#8212; " << verdict << "</summary><pre>";
+        for (const ReportLine& step : folder.steps)
+            out << HtmlEscaped(step.text) << "\n";
+        if (folder.verdict)
+            out << HtmlEscaped(folder.verdict->text) << "\n";
+        out << "</pre></details>\n";
+    }
+    out << "</section>\n";
+}
+
+void WriteVirtualStoreSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "virtualstore", "VirtualStore");
+    if (!report.virtualStore)
+        return NotReached(out);
+    const VirtualStoreOutcome& outcome = *report.virtualStore;
+    if (!outcome.line)
+        out << "<p>No VirtualStore copy of the program folder.</p>\n";
+    else
+        out << "<p>" << VirtualStoreKindName(outcome.kind) << ": <code>" << HtmlEscaped(outcome.path)
+            << "</code></p>\n";
+    out << "</section>\n";
+}
+
+void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "settings-files", "Settings files (" + std::to_string(report.settingsFiles.size()) + ")");
+    if (!report.Reached(ReportSection::kSettingsFiles))
+        return NotReached(out);
+    if (report.settingsFiles.empty())
+        out << "<p class=\"none\">No settings file.</p>\n";
+    for (const SettingsFile& file : report.settingsFiles) {
+        out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
+            << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>"
+            << HtmlEscaped(file.text) << "</pre></details>\n";
+    }
+    out << "</section>\n";
+}
+
+// Grouped by name without case; a group whose copies differ in version is marked.
+void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "libraries", "Libraries (" + std::to_string(report.libraries.size()) + ")");
+    if (!report.Reached(ReportSection::kScan))
+        return NotReached(out);
+    std::map<std::string, std::vector<const Library*>> groups;
+    for (const Library& library : report.libraries)
+        groups[AsciiUpper(library.name)].push_back(&library);
+    if (groups.empty()) {
+        out << "<p class=\"none\">No library found.</p>\n</section>\n";
+        return;
+    }
+    out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
+    for (const auto& [name, copies] : groups) {
+        bool differs = std::any_of(copies.begin(), copies.end(),
+                                   [&](const Library* copy) { return copy->version != copies.front()->version; });
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
+            if (i == 0)
+                out << "<td rowspan=\"" << copies.size() << "\"><code>" << HtmlEscaped(name) << "</code>"
+                    << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
+            out << "<td>" << HtmlEscaped(copies[i]->version) << "</td><td><code>" << HtmlEscaped(copies[i]->folder)
+                << "</code></td></tr>\n";
+        }
+    }
+    out << "</table>\n</section>\n";
+}
+
+void WriteProgramsSection(std::ostream& out, const ParsedReport& report)
+{
+    Open(out, "programs", "Programs (" + std::to_string(report.programs.size()) + ")");
+    if (!report.Reached(ReportSection::kScan))
+        return NotReached(out);
+    if (report.programs.empty()) {
+        out << "<p class=\"none\">No program found.</p>\n</section>\n";
+        return;
+    }
+    out << "<table><tr><th>Program</th><th>Folder</th></tr>\n";
+    for (const Program& program : report.programs)
+        out << "<tr><td><code>" << HtmlEscaped(program.name) << "</code></td><td><code>" << HtmlEscaped(program.folder)
+            << "</code></td></tr>\n";
+    out << "</table>\n</section>\n";
+}
+
+void WriteErrorsSection(std::ostream& out, const ParsedReport& report)
+{
+    if (report.errors.empty() && report.unrecognised.empty())
+        return;
+    Open(out, "errors", "Error lines");
+    if (!report.errors.empty()) {
+        out << "<pre>";
+        for (const ReportLine& line : report.errors)
+            out << HtmlEscaped(line.text) << "\n";
+        out << "</pre>\n";
+    }
+    if (!report.unrecognised.empty()) {
+        out << "<p>" << Count(report.unrecognised.size(), "line fits", "lines fit")
+            << " nowhere in a report's layout:</p>\n<pre>";
+        for (const ReportLine& line : report.unrecognised)
+            out << "line " << line.number << ": " << HtmlEscaped(line.text) << "\n";
+        out << "</pre>\n";
+    }
+    out << "</section>\n";
+}

@@ -1,0 +1,174 @@
+#include "reader/outputs/json_output.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dumped(const Json& value)
+{
+    return JsonLineText(value);
+}
+
+Json LineJson(const ReportLine& line)
+{
+    return {{"line", line.number}, {"text", line.text}};
+}
+
+Json LinesJson(const std::vector<ReportLine>& lines)
+{
+    Json array = Json::array();
+    for (const ReportLine& line : lines)
+        array.push_back(LineJson(line));
+    return array;
+}
+
+Json HeaderJson(const ParsedReport& report)
+{
+    if (!report.header)
+        return nullptr;
+    const ReportHeader& h = *report.header;
+    return {{"program_version", h.programVersion.value}, {"performed_on", h.performedOn.value},
+            {"windows_type", h.windowsType.value},       {"server", h.server},
+            {"windows_version", h.windowsVersion.value}, {"language", h.language.value},
+            {"date_separator", h.dateSeparator.value},   {"decimal_separator", h.decimalSeparator.value},
+            {"thousand_separator", h.thousandSeparator.value}, {"time_separator", h.timeSeparator.value}};
+}
+
+Json FolderJson(const FolderLine& folder)
+{
+    return {{"label", folder.label}, {"folder", folder.folder}, {"found", folder.found}, {"line", folder.line}};
+}
+
+Json ProductsJson(const ParsedReport& report)
+{
+    if (!report.products)
+        return nullptr;
+    Json items = Json::array();
+    for (const Product& product : report.products->products)
+        items.push_back({{"path", product.path}, {"version", product.version}, {"line", product.line}});
+    return {{"program_files", FolderJson(report.products->programFiles)},
+            {"no_products", report.products->complete && items.empty()},
+            {"items", items}};
+}
+
+Json DataFoldersJson(const ParsedReport& report)
+{
+    Json folders = Json::array();
+    for (const DataFolder& folder : report.dataFolders) {
+        Json verdict = nullptr;
+        if (folder.verdict)
+            verdict = folder.writeTestOk ? "ok" : "KO";
+        Json item = FolderJson(folder.folder);
+        item["steps"] = LinesJson(folder.steps);
+        item["write_test"] = verdict;
+        folders.push_back(item);
+    }
+    return folders;
+}
+
+Json VirtualStoreJson(const ParsedReport& report)
+{
+    if (!report.virtualStore)
+        return nullptr;
+    const VirtualStoreOutcome& outcome = *report.virtualStore;
+    return {{"outcome", VirtualStoreKindName(outcome.kind)},
+            {"path", outcome.line ? Json(outcome.path) : Json(nullptr)},
+            {"line", outcome.line ? Json(outcome.line->number) : Json(nullptr)}};
+}
+
+Json ScanJson(const ParsedReport& report, Json& programs)
+{
+    Json libraries = Json::array();
+    for (const Library& library : report.libraries)
+        libraries.push_back({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
+                             {"line", library.line}});
+    programs = Json::array();
+    for (const Program& program : report.programs)
+        programs.push_back({{"name", program.name}, {"folder", program.folder}, {"line", program.line}});
+    return libraries;
+}
+
+Json FindingsJson(const std::vector<Finding>& findings)
+{
+    Json array = Json::array();
+    for (const Finding& finding : findings)
+        array.push_back({{"code", finding.code},
+                         {"severity", SeverityName(finding.severity)},
+                         {"message", finding.message},
+                         {"lines", LinesJson(finding.lines)}});
+    return array;
+}
+
+// Writes "key":value, with the comma that separates it from the member before.
+void Member(std::ostream& out, bool& first, std::string_view key, const Json& value)
+{
+    out << (first ? "{" : ",") << Dumped(Json(key)) << ":" << Dumped(value);
+    first = false;
+}
+
+}  // namespace
+
+std::string JsonLineText(const nlohmann::ordered_json& value)
+{
+    std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(dumped[i]);
+        unsigned char next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+        if (c == 0x7F) {
+            text += "\\u007f";
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            text += "\\u00";
+            text += "0123456789abcdef"[next >> 4];
+            text += "0123456789abcdef"[next & 0xF];
+            ++i;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
+void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedReport& report,
+                   const std::vector<Finding>& findings)
+{
+    bool first = true;
+    Member(out, first, "file", file);
+    Member(out, first, "status", StatusName(report.status));
+    Member(out, first, "reached", SectionName(report.lastSection));
+    Member(out, first, "codepage", report.codePage);
+    Member(out, first, "codepage_source", CodePageSourceName(report.codePageSource));
+    Member(out, first, "header", HeaderJson(report));
+    Member(out, first, "run_error",
+           report.runError ? Json{{"step", report.runError->step.text}, {"error", report.runError->error.text}}
+                           : Json(nullptr));
+    Member(out, first, "products", ProductsJson(report));
+    Member(out, first, "data_folders", DataFoldersJson(report));
+    Member(out, first, "virtualstore", VirtualStoreJson(report));
+
+    // Settings files may be large: each file's text is written out on its own, not gathered first.
+    out << ",\"settings_files\":[";
+    for (std::size_t i = 0; i < report.settingsFiles.size(); ++i) {
+        const SettingsFile& settings = report.settingsFiles[i];
+        std::string members = Dumped({{"name", settings.name}, {"read", settings.read}, {"line", settings.line}});
+        members.pop_back();  // the closing brace: the text follows
+        out << (i ? "," : "") << members << ",\"text\":" << Dumped(settings.text) << "}";
+    }
+    out << "]";
+
+    Json programs;
+    Member(out, first, "libraries", ScanJson(report, programs));
+    Member(out, first, "programs", programs);
+    Member(out, first, "errors", LinesJson(report.errors));
+    Member(out, first, "findings", FindingsJson(findings));
+    Member(out, first, "unrecognised_lines", LinesJson(report.unrecognised));
+    out << "}\n";
+}
+
+void WriteJsonFailureLine(std::ostream& out, const std::string& file, std::string_view status,
+                          const std::string& reason)
+{
+    Json object = {{"file", file}, {"status", status}, {"reason", reason}, {"findings", Json::array()}};
+    out << Dumped(object) << "\n";
+}

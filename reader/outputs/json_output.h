@@ -1,0 +1,25 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "reader/findings/findings.h"
+#include "reader/model/report_model.h"
+
+// One report as one JSON object on one line (JSON Lines), so that the objects of many reports
+// stream one after the other. Texts are UTF-8.
+void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedReport& report,
+                   const std::vector<Finding>& findings);
+
+// The object of a file that could not be read or deciphered: its status and why.
+void WriteJsonFailureLine(std::ostream& out, const std::string& file, std::string_view status,
+                          const std::string& reason);
+
+// A JSON value as one line of text. Report text is valid UTF-8 once converted, but a damaged report
+// must never stop the output, so invalid bytes become U+FFFD. DEL and the C1 controls, which JSON
+// may carry raw, are written as \u escapes like the other controls, so that nothing in a report can
+// drive the terminal that shows the line.
+std::string JsonLineText(const nlohmann::ordered_json& value);

@@ -1,0 +1,99 @@
+#include "reader/program/reader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "common/error.h"
+#include "reader/cli/command_line.h"
+#include "reader/outputs/output_file.h"
+#include "reader/base/reader_failure.h"
+#include "reader/cli/report_key_source.h"
+#include "reader/decipher/report_file.h"
+#include "reader/decipher/report_text_stream.h"
+#include "reader/program/analysis_modes.h"
+
+namespace {
+
+const std::string& TheOneReport(const ReaderOptions& options)
+{
+    if (options.reports.empty())
+        throw ReaderFailure{kReaderUsage, "no report file given"};
+    if (options.reports.size() > 1)
+        throw ReaderFailure{kReaderUsage, "only one report file can be read at a time"};
+    return options.reports.front();
+}
+
+void WriteText(ReportTextStream& text, const std::string& name, std::ostream& sink, const std::string& sinkName)
+{
+    for (std::string_view piece; !(piece = ReadingReport(name, [&] { return text.Next(); })).empty();)
+        if (!sink.write(piece.data(), static_cast<std::streamsize>(piece.size())))
+            break;
+    if (!sink.flush())
+        throw ReaderFailure{kReaderOutput, sinkName + " cannot be written"};
+}
+
+int Run(const std::vector<std::string>& args, const EnvironmentLookup& environment, const std::string& defaultKeyFile,
+        std::ostream& out, std::ostream& err, bool outputIsTerminal)
+{
+    ReaderOptions options = ParseCommandLine(args);
+    if (options.help) {
+        out << CommandLineHelp() << "\n";
+        return kReaderOk;
+    }
+    if (options.version) {
+        out << "dorvex-read " << DORVEX_VERSION << "\n";
+        return kReaderOk;
+    }
+    if (IsTriageMode(options))
+        return RunTriageMode(options, FindReportKey(options, environment, defaultKeyFile), out, err, outputIsTerminal);
+    const std::string& name = TheOneReport(options);
+    std::ifstream cipher = OpenReport(name);
+    std::string key = FindReportKey(options, environment, defaultKeyFile);
+
+    std::optional<ReportTextStream> text;
+    try {
+        text.emplace(cipher, key, ReportTextOptions{options.codePage.value_or(1252), options.raw});
+    } catch (const Error& error) {
+        throw ReaderFailure{kReaderUsage, error.what()};
+    }
+    bool isReport = ReadingReport(name, [&] { return text->BeginsLikeReport(); });
+    if (!isReport) {
+        if (!options.force)
+            throw ReaderFailure{kReaderNotAReport, "\"" + name +
+                                                       "\" does not decipher to a report: the key is wrong or the "
+                                                       "file is not a Dorvex report (--force writes it anyway)"};
+        err << "dorvex-read: warning: \"" << name
+            << "\" does not decipher to a report; written anyway because of --force\n";
+    }
+
+    Output output(options.output, out);
+    WriteText(*text, name, output.stream(), output.name());
+    output.Close();
+
+    // A finished report always ends with a line end; the text is still worth reading.
+    if (isReport && !text->EndsWithLineEnd()) {
+        err << "dorvex-read: warning: \"" << name
+            << "\" does not end with a line end: the report was cut short, its end is missing\n";
+        return kReaderCutShort;
+    }
+    return kReaderOk;
+}
+
+}  // namespace
+
+int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
+              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal)
+{
+    try {
+        return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
+    } catch (const ReaderFailure& failure) {
+        err << "dorvex-read: " << failure.message << "\n";
+        if (failure.status == kReaderUsage)
+            err << "Try 'dorvex-read --help'.\n";
+        return failure.status;
+    } catch (const std::exception& error) {
+        err << "dorvex-read: " << error.what() << "\n";
+        return kReaderFailure;
+    }
+}

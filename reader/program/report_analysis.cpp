@@ -1,0 +1,40 @@
+#include "reader/program/report_analysis.h"
+
+#include <fstream>
+
+#include "reader/program/reader.h"
+#include "reader/base/reader_failure.h"
+#include "reader/decipher/report_file.h"
+#include "reader/parse/report_parse.h"
+#include "reader/decipher/report_text_stream.h"
+
+TriagedReport TriageReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
+{
+    TriagedReport triaged{file};
+    try {
+        std::ifstream cipher = OpenReport(file);
+        ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+        if (!ReadingReport(file, [&] { return bytes.BeginsLikeReport(); }))
+            throw ReaderFailure{kReaderNotAReport, "it does not decipher to a report: the key is wrong or the file "
+                                                   "is not a Dorvex report"};
+        ReportParser parser(codePage);
+        for (std::string_view piece; !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
+            parser.Feed(piece);
+        triaged.report = parser.Finish();
+        triaged.findings = DeriveFindings(*triaged.report);
+    } catch (const ReaderFailure& failure) {
+        triaged.exitStatus = failure.status;
+        triaged.failureStatus = failure.status == kReaderNotAReport ? "not-a-report" : "unreadable";
+        triaged.reason = failure.message;
+    }
+    return triaged;
+}
+
+void StreamReportText(const std::string& file, const std::string& key, unsigned codePage,
+                      const std::function<void(std::string_view)>& write)
+{
+    std::ifstream cipher = OpenReport(file);
+    ReportTextStream text(cipher, key, ReportTextOptions{codePage, false});
+    for (std::string_view piece; !(piece = ReadingReport(file, [&] { return text.Next(); })).empty();)
+        write(piece);
+}

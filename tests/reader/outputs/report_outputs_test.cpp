@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "reader/findings/findings.h"
+#include "reader/outputs/findings_text.h"
+#include "reader/outputs/html_output.h"
+#include "reader/outputs/json_output.h"
+#include "reader/parse/report_parse.h"
+#include "tests/reader/report_samples.h"
+
+using namespace samples;
+
+namespace {
+
+// A settings file that tries to be markup, and a control character from a damaged file.
+const std::string kHostileSettings = Lines({
+    "[Read ini files]",
+    "**********",
+    "EVIL&'.INI",
+    "**********",
+    "<script>alert(1)</script>",
+    "title=\"quoted\" & 'single'\x01",
+    "",
+    "",
+});
+
+std::string JsonOf(const ParsedReport& report)
+{
+    std::ostringstream out;
+    WriteJsonLine(out, "Dorvex.log", report, DeriveFindings(report));
+    return out.str();
+}
+
+// pieceSize: how the whole text at the page's end is handed over, as the deciphering gives it.
+std::string Page(const std::string& text, std::size_t pieceSize = std::string::npos)
+{
+    ParsedReport report = ParseReport(text);
+    std::ostringstream out;
+    WriteHtmlPage(out, "a<b>.log", report, DeriveFindings(report),
+                  [&](const std::function<void(std::string_view)>& write) {
+                      for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                          write(std::string_view(text).substr(at, pieceSize));
+                  });
+    return out.str();
+}
+
+}  // namespace
+
+TEST(ReportJson, OneObjectOnOneLineWithEveryPart)
+{
+    std::string text = JsonOf(ParseReport(Complete()));
+    ASSERT_EQ(text.find('\n'), text.size() - 1) << "JSON Lines: one line per report";
+    nlohmann::json object = nlohmann::json::parse(text);
+    EXPECT_EQ(object["file"], "Dorvex.log");
+    EXPECT_EQ(object["status"], "ok");
+    EXPECT_EQ(object["codepage"], 1252);
+    EXPECT_EQ(object["codepage_source"], "language");
+    EXPECT_EQ(object["header"]["windows_type"], "Windows7");
+    EXPECT_EQ(object["header"]["server"], false);
+    EXPECT_TRUE(object["run_error"].is_null());
+    EXPECT_EQ(object["products"]["items"][0]["version"], "5.0.31.0");
+    EXPECT_EQ(object["products"]["no_products"], false);
+    EXPECT_EQ(object["data_folders"].size(), 5u);
+    EXPECT_EQ(object["data_folders"][3]["label"], "CSIDL_APPDATA");
+    EXPECT_EQ(object["data_folders"][3]["write_test"], "ok");
+    EXPECT_EQ(object["virtualstore"]["outcome"], "deleted");
+    EXPECT_EQ(object["settings_files"][0]["name"], "OPTIONS.INI");
+    EXPECT_EQ(object["settings_files"][0]["text"], "[Main]\r\nLanguage=EN\r\n");
+    EXPECT_EQ(object["libraries"][0]["name"], "OBI32.DLL");
+    EXPECT_EQ(object["libraries"][0]["folder"], "C:\\Program Files (x86)\\Velmora\\");
+    EXPECT_EQ(object["programs"][0]["name"], "Lumentra.exe");
+    EXPECT_TRUE(object["errors"].empty());
+    ASSERT_EQ(object["findings"].size(), 1u);
+    EXPECT_EQ(object["findings"][0]["code"], "virtualstore-copy-deleted");
+    EXPECT_EQ(object["findings"][0]["severity"], "warning");
+    EXPECT_EQ(object["findings"][0]["lines"][0]["line"], 72);
+}
+
+TEST(ReportJson, TextsAreUtf8AndEscaped)
+{
+    std::string russian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
+    nlohmann::json object = nlohmann::json::parse(
+        JsonOf(ParseReport(Header("Windows7", russian) + kProducts + kWriteTests + kVirtualStoreNone +
+                           kHostileSettings + kScan)));
+    EXPECT_EQ(object["header"]["language"], "Русский (Россия)");
+    EXPECT_EQ(object["codepage"], 1251);
+    EXPECT_EQ(object["settings_files"][0]["text"], "<script>alert(1)</script>\r\ntitle=\"quoted\" & 'single'\x01\r\n");
+
+    nlohmann::json failed = nlohmann::json::parse(
+        JsonOf(ParseReport(Lines({"Unknown error:", "-Step = Add header", "-Error = No version", "", ""}))));
+    EXPECT_EQ(failed["status"], "run-failed");
+    EXPECT_EQ(failed["run_error"]["step"], "Add header");
+    EXPECT_EQ(failed["codepage_source"], "no-language-line");
+    EXPECT_TRUE(failed["header"].is_null());
+    EXPECT_TRUE(failed["virtualstore"].is_null());
+
+    std::ostringstream out;
+    WriteJsonFailureLine(out, "x.log", "not-a-report", "wrong key");
+    nlohmann::json unread = nlohmann::json::parse(out.str());
+    EXPECT_EQ(unread["status"], "not-a-report");
+    EXPECT_EQ(unread["reason"], "wrong key");
+}
+
+TEST(ReportFindingsText, HeaderFactsThenFindingsWithEvidence)
+{
+    ParsedReport report = ParseReport(Complete());
+    std::ostringstream out;
+    WriteFindingsText(out, "Dorvex.log", report, DeriveFindings(report));
+    EXPECT_EQ(out.str(),
+              "Dorvex.log: ok\n"
+              "  Dorvex 1.0.12.1, performed on 12/14/2019 10:31:02 AM\n"
+              "  Windows7 6.1, English (United States), code page 1252; separators: date / decimal . thousand , "
+              "time :\n"
+              "  warning virtualstore-copy-deleted: A VirtualStore copy of the program folder existed and was deleted: "
+              "the Velmora programs had been writing into their program folder under file virtualisation, and what "
+              "they kept there is gone.\n"
+              "            line 72: -Directory C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files "
+              "(x86)\\Velmora deleted\n");
+
+    report = ParseReport(Complete().substr(0, Complete().find("CSIDL_COMMON_APPDATA")));
+    out.str("");
+    WriteFindingsText(out, "cut.log", report, DeriveFindings(report));
+    EXPECT_NE(out.str().find("\n  The report was cut short in the write privileges stage; it has no drive scan.\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(ReportHtml, EverythingFromTheReportIsEscaped)
+{
+    std::string page = Page(Header() + kProducts + kWriteTests + kVirtualStoreNone + kHostileSettings + kScan);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("a<b>"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("EVIL&amp;&#39;.INI"), std::string::npos);
+    EXPECT_NE(page.find("title=&quot;quoted&quot; &amp; &#39;single&#39;\\x01"), std::string::npos);
+    EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+    EXPECT_EQ(page.find("src=\""), std::string::npos) << "nothing is loaded from outside";
+    EXPECT_EQ(page.find("href="), std::string::npos);
+}
+
+TEST(ReportHtml, Escaping)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&#39;f"},
+        {"line\r\nnext\ttab", "line\r\nnext\ttab"},
+        {"bell\x07 del\x7F", "bell\\x07 del\\x7f"},
+        {"csi\xC2\x9B", "csi\\u009b"},  // U+009B, a C1 control some terminals and viewers obey
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(HtmlEscaped(text), escaped) << text;
+}
+
+// The whole text at the page's end arrives in pieces, as the deciphering gives it.
+TEST(ReportHtml, ReportTextInPiecesOfAnySize)
+{
+    std::string text = Complete();
+    std::string whole = Page(text);
+    EXPECT_NE(whole.find("in C:\\Program Files (x86)\\Velmora\\\r\n</pre>"), std::string::npos);
+    for (std::size_t piece : {1u, 2u, 3u})
+        EXPECT_EQ(Page(text, piece), whole) << piece;
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "reader/program/reader.h"
+#include "report/cipher.h"
+#include "tests/reader/reader_scratch.h"
+#include "tests/reader/report_samples.h"
+
+using namespace samples;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
+const std::string kOtherKey = "0B1C2D3E-93B4-4D5E-8A7F-6F2C0E1A4F50";
+const std::string kRussian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
+
+using Result = ReaderResult;
+
+// dorvex-read's modes that take reports apart, run on enciphered reports in a scratch folder.
+class TriageCommandLine : public ReaderScratch {
+protected:
+    TriageCommandLine() : ReaderScratch("dorvex-triage-test")
+    {
+        environment = {{"DORVEX_REPORT_KEY", kKey}};
+        fs::create_directories(folder / "queue");
+    }
+
+    std::string Save(const std::string& name, const std::string& plain, const std::string& key = kKey)
+    {
+        return WriteFile(name, EncryptReport(plain, key, "", "SHA1"));
+    }
+
+    Result Run(const std::vector<std::string>& args, bool outputIsTerminal = false)
+    {
+        return RunReaderWith(args, "", outputIsTerminal);
+    }
+};
+
+std::vector<nlohmann::json> JsonLines(const std::string& text)
+{
+    std::vector<nlohmann::json> objects;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(nlohmann::json::parse(line));
+    return objects;
+}
+
+}  // namespace
+
+TEST_F(TriageCommandLine, FindingsOfOneReport)
+{
+    std::string report = Save("Dorvex.log", Complete());
+    Result r = Run({"--findings", report});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(r.out.substr(0, report.size() + 5), report + ": ok\n");
+    EXPECT_NE(r.out.find("  warning virtualstore-copy-deleted: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("            line 72: -Directory "), std::string::npos) << r.out;
+}
+
+// A ticket queue's folder: every report gets its object, also those that cannot be read, and the
+// exit status says that one failed.
+TEST_F(TriageCommandLine, JsonLinesOverAFolderOfReports)
+{
+    Save("queue/1-ok.log", Complete());
+    Save("queue/2-wrong-key.log", Complete(), kOtherKey);
+    Save("queue/3-cut.log", Complete().substr(0, 700));
+    std::string missing = (folder / "missing.log").string();
+    Result r = Run({"--json", (folder / "queue").string(), missing});
+    EXPECT_EQ(r.status, kReaderNotAReport) << r.err;
+    std::vector<nlohmann::json> objects = JsonLines(r.out);
+    ASSERT_EQ(objects.size(), 4u) << r.out;
+    EXPECT_EQ(objects[0]["status"], "ok");
+    EXPECT_EQ(objects[0]["findings"][0]["code"], "virtualstore-copy-deleted");
+    EXPECT_EQ(objects[1]["status"], "not-a-report");
+    EXPECT_NE(objects[1]["reason"].get<std::string>().find("key is wrong"), std::string::npos);
+    EXPECT_EQ(objects[2]["status"], "cut-short");
+    EXPECT_EQ(objects[2]["reached"], "write privileges");
+    EXPECT_EQ(objects[3]["file"], missing);
+    EXPECT_EQ(objects[3]["status"], "unreadable");
+    EXPECT_EQ(r.err, "") << "four reports are not many: no progress line";
+
+    // Only cut short: readable, but the exit status tells.
+    EXPECT_EQ(Run({"--json", (folder / "queue" / "3-cut.log").string()}).status, kReaderCutShort);
+}
+
+TEST_F(TriageCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
+{
+    for (int i = 0; i < 5; ++i)
+        Save("queue/" + std::to_string(i) + ".log", Complete());
+    std::string queue = (folder / "queue").string();
+    Result piped = Run({"--findings", queue}, false);
+    EXPECT_EQ(piped.status, kReaderOk);
+    EXPECT_NE(piped.err.find("\rdorvex-read: 5 of 5 reports"), std::string::npos) << piped.err;
+    EXPECT_EQ(Run({"--findings", queue}, true).err, "");
+}
+
+// Nothing from a report reaches the terminal as a control character, in text or in JSON.
+TEST_F(TriageCommandLine, ControlCharactersAreEscaped)
+{
+    std::string report = Save("Dorvex.log", Lines({"Unknown error:", "-Step = Check program versions",
+                                                   "-Error = \x1b]0;owned\x07 \x7f \x9b", "", ""}));
+    Result text = Run({"--findings", report, "--codepage", "28591"});
+    EXPECT_NE(text.out.find("-Error = \\x1b]0;owned\\x07 \\x7f \\u009b"), std::string::npos) << text.out;
+    Result json = Run({"--json", report, "--codepage", "28591"});
+    EXPECT_NE(json.out.find("\\u001b]0;owned\\u0007 \\u007f \\u009b"), std::string::npos) << json.out;
+    for (const std::string& out : {text.out, json.out})
+        for (char c : out)
+            EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << static_cast<int>(c);
+    EXPECT_EQ(JsonLines(json.out).at(0)["run_error"]["error"], "\x1b]0;owned\x07 \x7f \xC2\x9B");
+}
+
+TEST_F(TriageCommandLine, CodePageFromTheReportUnlessGiven)
+{
+    std::string report = Save("ru.log", Header("Windows7", kRussian) + kProducts);
+    nlohmann::json object = JsonLines(Run({"--json", report}).out).at(0);
+    EXPECT_EQ(object["header"]["language"], "Русский (Россия)");
+    EXPECT_EQ(object["codepage"], 1251);
+    object = JsonLines(Run({"--json", "--codepage", "1252", report}).out).at(0);
+    EXPECT_EQ(object["codepage"], 1252);
+    EXPECT_EQ(object["codepage_source"], "option");
+}
+
+TEST_F(TriageCommandLine, WebPage)
+{
+    std::string settings = Lines({"[Read ini files]", "**********", "EVIL&'.INI", "**********",
+                                  "x=<script>alert(1)</script>\x1b[2J", "", ""});
+    std::string report = Save("Dorvex.log", Header() + kProducts + kWriteTests + kVirtualStoreDeleted + settings + kScan);
+    std::string page = (folder / "page.html").string();
+    Result r = Run({"--html", report, "-o", page});
+    ASSERT_EQ(r.status, kReaderOk) << r.err;
+    std::ifstream file(page, std::ios::binary);
+    std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("data-code=\"virtualstore-copy-deleted\""), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    // The whole text at the end, read again from the file: the escape character made visible.
+    EXPECT_NE(html.find("x=&lt;script&gt;alert(1)&lt;/script&gt;\\x1b[2J\r\n"), std::string::npos);
+    EXPECT_NE(html.find("-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\\r\n</pre>"), std::string::npos);
+
+    // Several reports: one page each in the folder that -o names.
+    Save("queue/a.log", Complete());
+    Save("queue/b.log", Complete());
+    EXPECT_EQ(Run({"--html", (folder / "queue").string(), "-o", (folder / "pages").string()}).status, kReaderOk);
+    EXPECT_TRUE(fs::exists(folder / "pages" / "a.log.html"));
+    EXPECT_TRUE(fs::exists(folder / "pages" / "b.log.html"));
+}
+
+TEST_F(TriageCommandLine, CompareTwoReports)
+{
+    std::string before = Save("old.log", Complete());
+    std::string after = Save("new.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan);
+    Result text = Run({"--compare", before, after});
+    EXPECT_EQ(text.status, kReaderOk) << text.err;
+    EXPECT_NE(text.out.find("  virtualstore changed VirtualStore copy: deleted "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  findings     removed virtualstore-copy-deleted"), std::string::npos) << text.out;
+
+    Result json = Run({"--compare", before, after, "--json"});
+    std::vector<nlohmann::json> objects = JsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["changes"].size(), 2u);
+    EXPECT_EQ(objects[0]["changes"][0]["section"], "virtualstore");
+    EXPECT_EQ(objects[0]["changes"][0]["new"], "none");
+
+    Result unreadable = Run({"--compare", before, (folder / "missing.log").string()});
+    EXPECT_EQ(unreadable.status, kReaderReportFile);
+    EXPECT_NE(unreadable.err.find("missing.log"), std::string::npos);
+}
+
+TEST_F(TriageCommandLine, OptionsThatDoNotGoTogether)
+{
+    std::string report = Save("Dorvex.log", Complete());
+    const std::vector<std::string> refused[] = {
+        {"--findings", "--json", report},
+        {"--html", "--findings", report},
+        {"--compare", report},
+        {"--compare", report, report, "--findings"},
+        {"--findings", "--raw", report},
+        {"--html", report, report},  // two pages need a folder
+        {"--json"},
+    };
+    for (const auto& args : refused) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, kReaderUsage) << args.front() << " " << args.back() << ": " << r.err;
+    }
+}
