@@ -30,6 +30,12 @@ while [ $# -gt 0 ]; do
 done
 osslsigncode=$1 password_file=$2 source_dir=$3 in=$4 out=$5
 
+# Written beside the result and moved into place: a failed signing leaves no half-signed program,
+# and no program signed earlier, that a later step could ship.
+partial="$out.partial"
+rm -f "$partial" "$out"
+trap 'rm -f "$partial"' EXIT
+
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
   signing_time=$SOURCE_DATE_EPOCH
 elif ! signing_time=$(git -c safe.directory='*' -C "$source_dir" log -1 --format=%ct 2>/dev/null); then
@@ -40,11 +46,6 @@ case "$signing_time" in
   '' | *[!0-9]*) echo "SOURCE_DATE_EPOCH must be a number of seconds since 1970, not \"$signing_time\"" >&2; exit 1 ;;
 esac
 
-# Written beside the result and moved into place: a failed signing leaves no half-signed program,
-# and no program signed earlier, that a later step could ship.
-partial="$out.partial"
-rm -f "$partial" "$out"
-trap 'rm -f "$partial"' EXIT
 # No standard input: a token module that asks for a PIN finds nobody to answer.
 if ! log=$("$osslsigncode" sign "${key[@]}" -readpass "$password_file" -h sha256 -n Dorvex \
              -time "$signing_time" "${timestamp[@]}" -in "$in" -out "$partial" 2>&1 </dev/null); then
