@@ -145,6 +145,9 @@ else
 fi
 leftover=$(find wrong -name '*.exe*')
 [ -z "$leftover" ] || fail "signing with a wrong PIN left $leftover"
+# Each wrong PIN counts against the few a token allows before it locks: the build tries it once.
+attempts=$(grep -c -- "-readpass $work/wrong-pin.txt" command-lines.log || true)
+[ "$attempts" = 1 ] || fail "the build tried the wrong PIN $attempts times, not once"
 
 # --- The PINs are on no command line and in no output: only their files hold them.
 holders=$(grep -rlF -e "$pin" -e "$(cat wrong-pin.txt)" . --exclude-dir=token | sort | tr '\n' ' ')
