@@ -93,15 +93,16 @@ const OutputFormat* ChooseFormat(const ReaderOptions& options, const FormatsGive
     if ((options.raw || options.force) && (options.compare || !formats.empty()))
         throw ReaderFailure{kReaderUsage, "--raw and --force only apply to printing a report's text"};
     if (options.compare) {
-        FormatsGiven offered;
-        for (const OutputFormat* format : OutputFormats())
-            if (format->writeChanges)
-                offered.push_back(format);
         if (options.reports.size() != 2)
             throw ReaderFailure{kReaderUsage, "--compare takes two reports: OLD NEW"};
-        if (formats.size() > 1 || (formats.size() == 1 && !formats.front()->writeChanges))
+        if (formats.size() > 1 || (formats.size() == 1 && !formats.front()->writeChanges)) {
+            FormatsGiven offered;
+            for (const OutputFormat* format : OutputFormats())
+                if (format->writeChanges)
+                    offered.push_back(format);
             throw ReaderFailure{kReaderUsage, "--compare takes its two reports alone (with " +
                                                   OptionsJoined(offered, " or ") + " at most)"};
+        }
     }
     if (formats.size() > 1)
         throw ReaderFailure{kReaderUsage, OptionsJoined(formats, " and ") + " cannot be combined: choose one"};
