@@ -20,8 +20,17 @@ constexpr const char* kFooter =
     "else from the key file of the build that made this reader, if it exists. A key is never given\n"
     "on the command line, where other users of the machine could see it.\n"
     "\n"
-    "In text mode, control characters other than tab, LF and CR are shown as escapes (\\x1b,\n"
-    "\\u009b), so that nothing in a report can drive the terminal.\n"
+    "In every text output (the text, --findings, --compare) and every message, control characters\n"
+    "other than tab are shown as escapes (\\x1b, \\u009b), and so are a CR or LF that is not part of a\n"
+    "report's CR LF line end (\\x0d, \\x0a) and the bidirectional controls (\\u202e); text that is not\n"
+    "UTF-8 becomes U+FFFD. Nothing in a report or a file name can drive the terminal or pass for a\n"
+    "line of the reader's own.\n"
+    "\n"
+    "A folder given as REPORT stands for every file in it and in its subfolders (links to folders are\n"
+    "not followed). A REPORT that is not a regular file (a pipe, a device) is refused unopened.\n"
+    "-o never names one of the reports (refused, also through a link or another path), goes through a\n"
+    "link to the file it points to, and replaces a file only when everything was written, keeping\n"
+    "its permission bits.\n"
     "\n"
     "Exit status: 0 done, 1 usage error, 2 report file missing or unreadable, 3 wrong key, not a\n"
     "report or empty, 4 no key, 5 malformed key, 6 output cannot be written, 7 other failure,\n"
@@ -45,7 +54,7 @@ void DefineOptions(CLI::App& app, ReaderOptions& options)
     app.add_flag("--version", options.version, "show the version of this reader (that of the Dorvex release it came with)");
     app.add_option("REPORT", options.reports,
                    "the report file saved by Dorvex.exe; with --findings, --json or --html several files, or folders "
-                   "of them")
+                   "of them (read with their subfolders)")
         ->type_name("FILE");
     app.add_option("--key-file", options.keyFile,
                    "read the key (a GUID, XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX) from FILE")
@@ -62,7 +71,8 @@ void DefineOptions(CLI::App& app, ReaderOptions& options)
                  "print a short summary per report: header facts, then each finding with its evidence lines");
     app.add_flag("--json", options.json, "print one JSON object per report on one line (JSON Lines)");
     app.add_flag("--html", options.html,
-                 "write a self-contained web page per report to -o FILE (several reports: -o FOLDER)");
+                 "write a self-contained web page per report to -o FILE (several reports: -o FOLDER, each page named "
+                 "after its report's path below the folder given)");
     app.add_option("--compare", options.compare,
                    "print what changed from the first report to the second, two reports of one machine")
         ->expected(2)

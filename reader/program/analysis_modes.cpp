@@ -8,43 +8,23 @@
 
 #include "reader/compare/compare.h"
 #include "reader/base/control_escape.h"
+#include "reader/base/reader_message.h"
 #include "reader/outputs/findings_text.h"
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/outputs/output_file.h"
+#include "reader/outputs/page_names.h"
+#include "reader/outputs/same_file_check.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/program/report_analysis.h"
+#include "reader/program/report_arguments.h"
 
 namespace {
 
 // From this many reports on, a progress line tells that the reader is still at work.
 constexpr std::size_t kManyReports = 5;
-
-// A folder stands for the files in it (a ticket queue's attachments), in name order.
-std::vector<std::string> ExpandReports(const std::vector<std::string>& names)
-{
-    std::vector<std::string> reports;
-    for (const std::string& name : names) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(PathOf(name), error)) {
-            reports.push_back(name);
-            continue;
-        }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(PathOf(name), error))
-            if (entry.is_regular_file(error))
-                files.push_back(Utf8Of(entry.path()));
-        if (error)
-            throw ReaderFailure{kReaderReportFile, "the folder \"" + name + "\" cannot be listed"};
-        std::sort(files.begin(), files.end());
-        reports.insert(reports.end(), files.begin(), files.end());
-    }
-    if (reports.empty())
-        throw ReaderFailure{kReaderUsage, "no report file given"};
-    return reports;
-}
 
 int ExitStatusOf(const std::vector<int>& statuses)
 {
@@ -96,13 +76,14 @@ void WriteVisible(std::ostream& out, Write write)
 
 void WriteUnreadText(std::ostream& out, const TriagedReport& triaged)
 {
-    out << triaged.file << ": " << triaged.failureStatus << "\n  " << triaged.reason << "\n";
+    out << ShownText(triaged.file) << ": " << triaged.failureStatus << "\n  " << ShownText(triaged.reason) << "\n";
 }
 
 int FindingsOrJson(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
                    bool outputIsTerminal)
 {
-    std::vector<std::string> reports = ExpandReports(options.reports);
+    std::vector<std::string> reports = FilesOf(ExpandReports(options.reports));
+    RefuseOutputOverReport(options.output, reports);
     Output output(options.output, out);
     Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
@@ -130,6 +111,7 @@ int FindingsOrJson(const ReaderOptions& options, const std::string& key, std::os
 
 int Compare(const ReaderOptions& options, const std::string& key, std::ostream& out)
 {
+    RefuseOutputOverReport(options.output, options.compare);
     TriagedReport before = TriageReport(options.compare[0], key, options.codePage);
     TriagedReport after = TriageReport(options.compare[1], key, options.codePage);
     for (const TriagedReport* triaged : {&before, &after})
@@ -148,34 +130,61 @@ int Compare(const ReaderOptions& options, const std::string& key, std::ostream& 
     return ExitStatusOf({ExitStatusOf(before), ExitStatusOf(after)});
 }
 
+void WritePage(const std::string& file, const std::optional<std::string>& page, const TriagedReport& triaged,
+               const std::string& key, std::ostream& out)
+{
+    Output output(page, out);
+    WriteHtmlPage(output.stream(), Utf8Of(PathOf(file).filename()), *triaged.report, triaged.findings,
+                  [&](const std::function<void(std::string_view)>& write) {
+                      StreamReportText(file, key, triaged.report->codePage, write);
+                  });
+    output.Close();
+}
+
 // One page per report: to -o FILE (or standard output) for one report, into the folder -o names
-// for several, each page named after its report.
+// for several, each page named after its report's path below the folder given. A page that cannot
+// be written is named on standard error and the others are still written.
 int Html(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> reports = ExpandReports(options.reports);
-    if (reports.size() > 1 && !options.output)
+    std::vector<ReportArgument> reports = ExpandReports(options.reports);
+    const std::vector<std::string> files = FilesOf(reports);
+    const bool intoFolder = reports.size() > 1;
+    if (intoFolder && !options.output)
         throw ReaderFailure{kReaderUsage, "--html with several reports needs -o FOLDER for their pages"};
+    std::error_code error;
+    if (intoFolder && std::filesystem::exists(PathOf(*options.output), error) &&
+        !std::filesystem::is_directory(PathOf(*options.output), error))
+        throw ReaderFailure{kReaderUsage, "--html with several reports writes one page each into a folder: \"" +
+                                              *options.output + "\" is not a folder"};
+    if (!intoFolder)
+        RefuseOutputOverReport(options.output, files);
     Progress progress(err, reports.size(), reports.size() >= kManyReports);
+    PageNames pageNames;
     std::vector<int> statuses;
-    for (const std::string& file : reports) {
+    for (const ReportArgument& report : reports) {
+        const std::string& file = report.file;
         TriagedReport triaged = TriageReport(file, key, options.codePage);
         statuses.push_back(ExitStatusOf(triaged));
         progress.Next();
         if (!triaged.Read()) {
-            err << "dorvex-read: \"" << file << "\": " << triaged.reason << "\n";
+            WriteReaderMessage(err, "\"" + file + "\": " + triaged.reason);
             continue;
         }
-        std::optional<std::string> page = options.output;
-        if (reports.size() > 1) {
-            std::filesystem::create_directories(PathOf(*options.output));
-            page = Utf8Of(PathOf(*options.output) / (PathOf(file).filename().u8string() + u8".html"));
+        try {
+            std::optional<std::string> page = options.output;
+            if (intoFolder) {
+                std::filesystem::path path = PathOf(*options.output) / pageNames.For(report.belowGiven);
+                page = Utf8Of(path);
+                RefuseOutputOverReport(page, files);
+                std::filesystem::create_directories(path.parent_path(), error);
+            }
+            WritePage(file, page, triaged, key, out);
+        } catch (const ReaderFailure& failure) {
+            if (!intoFolder)
+                throw;
+            WriteReaderMessage(err, failure.message);
+            statuses.push_back(failure.status);
         }
-        Output output(page, out);
-        WriteHtmlPage(output.stream(), Utf8Of(PathOf(file).filename()), *triaged.report, triaged.findings,
-                      [&](const std::function<void(std::string_view)>& write) {
-                          StreamReportText(file, key, triaged.report->codePage, write);
-                      });
-        output.Close();
     }
     return ExitStatusOf(statuses);
 }
