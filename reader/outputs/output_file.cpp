@@ -66,11 +66,12 @@ Output::Output(const std::optional<std::string>& file, std::ostream& out) : out_
         return;
     RemoveOnInterrupt(partial_);
     // The new text is never more readable than what it replaces; a new file gets the umask's bits.
+    std::error_code kept;
     if (std::filesystem::exists(status))
-        std::filesystem::permissions(partial_, status.permissions(), error);
-    if (error) {
+        std::filesystem::permissions(partial_, status.permissions(), kept);
+    if (kept) {
         file_.close();
-        std::filesystem::remove(partial_, error);
+        std::filesystem::remove(partial_, kept);
         KeepOnInterrupt();
         throw ReaderFailure{kReaderOutput, name_ + " cannot be written: its permissions cannot be kept"};
     }

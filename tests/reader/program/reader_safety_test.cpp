@@ -38,6 +38,12 @@ std::string FailedRun(const std::string& error)
     return Lines({"Unknown error:", "-Step = Check program versions", "-Error = " + error, "", ""});
 }
 
+// A whole report of a machine with the given Windows type.
+std::string CompleteOf(const std::string& windowsType)
+{
+    return Header(windowsType) + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan;
+}
+
 // A report, its name and what the reader makes of them, in a scratch folder of their own.
 class ReaderSafety : public ReaderScratch {
 protected:
@@ -113,11 +119,11 @@ TEST_F(ReaderSafety, OutputThatIsOneOfTheReportsIsRefused)
 // given twice in one run gets a number, and no page replaces another.
 TEST_F(ReaderSafety, HtmlPagesOfReportsWithTheSameName)
 {
-    Save("queue/4711/Dorvex.log", Header("Windows7") + kProducts);
-    Save("queue/4712/Dorvex.log", Header("Windows10") + kProducts);
-    Save("queue/4712/deeper/Dorvex.log", Header("Windows8") + kProducts);
-    const std::string loose = Save("mail/Dorvex.log", Header("Windows11") + kProducts);
-    const std::string looseAgain = Save("mail2/DORVEX.LOG", Header("WindowsXP") + kProducts);
+    Save("queue/4711/Dorvex.log", CompleteOf("Windows7"));
+    Save("queue/4712/Dorvex.log", CompleteOf("Windows10"));
+    Save("queue/4712/deeper/Dorvex.log", CompleteOf("Windows8"));
+    const std::string loose = Save("mail/Dorvex.log", CompleteOf("Windows11"));
+    const std::string looseAgain = Save("mail2/DORVEX.LOG", CompleteOf("WindowsXP"));
 
     ReaderResult r = Run({"--html", (folder / "queue").string(), loose, looseAgain, "-o", (folder / "pages").string()});
     EXPECT_EQ(r.status, kReaderOk) << r.err;
@@ -194,7 +200,7 @@ TEST_F(ReaderSafety, ReportThatIsNotARegularFileIsRefused)
          "{\"file\":\"/dev/null\",\"status\":\"unreadable\",\"reason\":\"\\\"/dev/null\\\" is not a regular file (a "
          "pipe or a device), not a report file\",\"findings\":[]}\n",
          ""},
-        {{"--html", fifo, "-o", (folder / "page.html").string()}, "", "dorvex-read: " + refusal + "\n"},
+        {{"--html", fifo, "-o", (folder / "page.html").string()}, "", "dorvex-read: \"" + fifo + "\": " + refusal + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -359,8 +365,8 @@ TEST_F(ReaderSafety, LoneLineEndsAndBidiControlsAreEscapedInTextOutputs)
     const std::string shown = "one\\x0ddorvex-read: fake\\x0atwo\\u202e3\\u20664\\u200f";
     const std::string plain = FailedRun(error);
     const std::string report = Save("failed.log", plain);
-    const std::string old = Save("old.log", Header("Windows7") + kProducts);
-    const std::string changed = Save("new.log", Header("Windows7\rX\xe2\x80\xae") + kProducts);
+    const std::string old = Save("old.log", CompleteOf("Windows7"));
+    const std::string changed = Save("new.log", CompleteOf("Windows7\rX\xe2\x80\xae"));
     struct Case {
         std::vector<std::string> args;
         std::string expected;  // found in standard output
