@@ -98,8 +98,9 @@ void Rewrite(std::string_view text, std::string& out, LineEnds lineEnds, bool es
         if (at >= text.size())
             break;
         Utf8Char c = CharAt(text.substr(at));
-        bool kept = c.valid && (!escape || (c.code < 0x80 ? !IsShownAsEscape(static_cast<unsigned char>(c.code), lineEnds)
-                                                          : !IsShownAsEscape(c.code)));
+        bool shownAsEscape = c.code < 0x80 ? IsShownAsEscape(static_cast<unsigned char>(c.code), lineEnds)
+                                           : IsShownAsEscape(c.code);
+        bool kept = c.valid && !(escape && shownAsEscape);
         if (kept) {
             at += c.length;
             continue;

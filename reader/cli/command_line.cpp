@@ -32,9 +32,9 @@ constexpr const char* kFooter =
     "link to the file it points to, and replaces a file only when everything was written, keeping\n"
     "its permission bits.\n"
     "\n"
-    "Exit status: 0 done, 1 usage error, 2 report file missing or unreadable, 3 wrong key, not a\n"
-    "report or empty, 4 no key, 5 malformed key, 6 output cannot be written, 7 other failure,\n"
-    "8 the report was cut short (it is written, with a warning).";
+    "Exit status: 0 done, 1 usage error (also -o naming a report), 2 report file missing, unreadable\n"
+    "or not a regular file, 3 wrong key, not a report or empty, 4 no key, 5 malformed key, 6 output\n"
+    "cannot be written, 7 other failure, 8 the report was cut short (it is written, with a warning).";
 
 std::unique_ptr<CLI::App> MakeApp(ReaderOptions& options)
 {

@@ -66,7 +66,8 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
             throw ReaderFailure{kReaderNotAReport, "\"" + name +
                                                        "\" does not decipher to a report: the key is wrong or the "
                                                        "file is not a Dorvex report (--force writes it anyway)"};
-        WriteReaderMessage(err, "warning: \"" + name + "\" does not decipher to a report; written anyway because of --force");
+        WriteReaderMessage(err, "warning: \"" + name +
+                                    "\" does not decipher to a report; written anyway because of --force");
     }
 
     Output output(options.output, out);

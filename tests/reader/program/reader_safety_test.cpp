@@ -200,7 +200,9 @@ TEST_F(ReaderSafety, ReportThatIsNotARegularFileIsRefused)
          "{\"file\":\"/dev/null\",\"status\":\"unreadable\",\"reason\":\"\\\"/dev/null\\\" is not a regular file (a "
          "pipe or a device), not a report file\",\"findings\":[]}\n",
          ""},
-        {{"--html", fifo, "-o", (folder / "page.html").string()}, "", "dorvex-read: \"" + fifo + "\": " + refusal + "\n"},
+        {{"--html", fifo, "-o", (folder / "page.html").string()},
+         "",
+         "dorvex-read: \"" + fifo + "\": " + refusal + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -222,8 +224,10 @@ TEST_F(ReaderSafety, FolderIsReadWithItsSubfolders)
     EXPECT_EQ(r.status, kReaderOk) << r.err;
     std::vector<std::string> files;
     std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        files.push_back(fs::path(nlohmann::json::parse(line)["file"].get<std::string>()).lexically_relative(folder).generic_string());
+    for (std::string line; std::getline(lines, line);) {
+        fs::path file = nlohmann::json::parse(line)["file"].get<std::string>();
+        files.push_back(file.lexically_relative(folder).generic_string());
+    }
     EXPECT_EQ(files, (std::vector<std::string>{"queue/4711/a.log", "queue/4711/old/c.log", "queue/b.log"}));
 }
 
@@ -377,7 +381,8 @@ TEST_F(ReaderSafety, LoneLineEndsAndBidiControlsAreEscapedInTextOutputs)
         {{"--findings", report, "--codepage", "65001"}, "line 3: -Error = " + shown + "\n"},
         {{"--compare", old, changed, "--codepage", "65001"},
          "  header       changed Windows type: Windows7 -> Windows7\\x0dX\\u202e\n"},
-        {{"--json", report, "--codepage", "65001"}, "\"-Error = one\\rdorvex-read: fake\\ntwo\\u202e3\\u20664\\u200f\""},
+        {{"--json", report, "--codepage", "65001"},
+         "\"-Error = one\\rdorvex-read: fake\\ntwo\\u202e3\\u20664\\u200f\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
