@@ -308,6 +308,9 @@ TEST(ReaderInterrupt, TemporaryFileIsRemovedOnInterrupt)
 // A name that is valid but too long for ".part" still works, and nothing is left beside it.
 TEST_F(ReaderSafety, OutputNameTooLongForThePartSuffix)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the whole path would pass the 260 characters of a Windows path without a long-path prefix";
+#endif
     const std::string report = Save("Dorvex.log", Complete());
     const std::string name = std::string(251, 'r') + ".txt";  // 255 characters, the longest a name may be
     ReaderResult r = Run({"--findings", report, "-o", (folder / name).string()});
