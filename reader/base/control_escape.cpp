@@ -1,30 +1,23 @@
 #include "reader/base/control_escape.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// 0xC2 begins the two-byte form of U+0080 to U+00BF, the C1 controls among them.
-constexpr std::array<bool, 256> kNeedsLook = [] {
-    std::array<bool, 256> table{};
-    for (unsigned c = 0; c < 0x20; ++c)
-        table[c] = c != '\t' && c != '\n' && c != '\r';
-    table[0x7F] = true;
-    table[0xC2] = true;
-    return table;
-}();
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Whether any of eight bytes may need an escape (by the classic bit tricks for a byte below a
-// bound and a byte equal to a value), so that the plain text between line ends is skipped quickly.
+// Whether any of eight bytes may need a look (a control, DEL or any byte of a longer UTF-8
+// character), by the classic bit tricks for a byte below a bound and a byte equal to a value, so
+// that plain ASCII text is skipped quickly.
 bool MayNeedLook(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    auto hasZero = [&](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
     bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
-    return below0x20 || hasZero(word ^ (kOnes * 0x7F)) || hasZero(word ^ (kOnes * 0xC2));
+    std::uint64_t del = word ^ (kOnes * 0x7F);
+    bool hasDel = ((del - kOnes) & ~del & kHighBits) != 0;
+    return below0x20 || hasDel || (word & kHighBits) != 0;
 }
 
 char HexDigit(unsigned value)
@@ -32,39 +25,124 @@ char HexDigit(unsigned value)
     return "0123456789abcdef"[value & 0xF];
 }
 
-}  // namespace
+// One character of UTF-8 at the start of text: its length and code point when well formed, else
+// the length of its maximal ill-formed part (at least 1).
+struct Utf8Char {
+    std::size_t length;
+    bool valid;
+    char32_t code;
+};
 
-void EscapeControls(std::string_view utf8, std::string& out)
+Utf8Char CharAt(std::string_view text)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return {1, true, lead};
+    std::size_t trailing = 0;
+    char32_t code = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trailing = 1;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trailing = 2;
+        code = lead & 0x0Fu;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trailing = 3;
+        code = lead & 0x07u;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return {1, false, 0};
+    }
+    std::size_t length = 1;
+    for (; length <= trailing; ++length) {
+        if (length >= text.size() || byte(length) < low || byte(length) > high)
+            return {length, false, 0};
+        code = (code << 6) | (byte(length) & 0x3Fu);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {length, true, code};
+}
+
+bool IsShownAsEscape(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+bool IsShownAsEscape(unsigned char ascii, LineEnds lineEnds)
+{
+    if (ascii == '\n' || ascii == '\r')
+        return lineEnds == LineEnds::kEscaped;
+    return (ascii < 0x20 && ascii != '\t') || ascii == 0x7F;
+}
+
+// Walks text, copying runs that stay as they are and handing each character that does not to
+// replace, which appends what stands for it.
+template <typename Replace>
+void Rewrite(std::string_view text, std::string& out, LineEnds lineEnds, bool escape, Replace replace)
 {
     std::size_t runStart = 0;
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
+    std::size_t at = 0;
+    while (at < text.size()) {
         std::uint64_t word;
-        while (utf8.size() - at >= sizeof word &&
-               (std::memcpy(&word, utf8.data() + at, sizeof word), !MayNeedLook(word)))
+        while (text.size() - at >= sizeof word &&
+               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
             at += sizeof word;
-        if (at >= utf8.size())
+        if (at >= text.size())
             break;
-        auto byte = static_cast<unsigned char>(utf8[at]);
-        if (!kNeedsLook[byte])
-            continue;
-        if (byte == 0xC2) {
-            if (at + 1 >= utf8.size())
-                continue;
-            auto next = static_cast<unsigned char>(utf8[at + 1]);
-            if (next > 0x9F)
-                continue;
-            out.append(utf8.substr(runStart, at - runStart));
-            out += "\\u00";
-            out += HexDigit(next >> 4);
-            out += HexDigit(next);
-            runStart = ++at + 1;
+        Utf8Char c = CharAt(text.substr(at));
+        bool shownAsEscape = c.code < 0x80 ? IsShownAsEscape(static_cast<unsigned char>(c.code), lineEnds)
+                                           : IsShownAsEscape(c.code);
+        bool kept = c.valid && !(escape && shownAsEscape);
+        if (kept) {
+            at += c.length;
             continue;
         }
-        out.append(utf8.substr(runStart, at - runStart));
-        out += "\\x";
-        out += HexDigit(byte >> 4);
-        out += HexDigit(byte);
-        runStart = at + 1;
+        out.append(text.substr(runStart, at - runStart));
+        replace(c, out);
+        at += c.length;
+        runStart = at;
     }
-    out.append(utf8.substr(runStart));
+    out.append(text.substr(runStart));
+}
+
+void AppendEscapeOrReplacement(const Utf8Char& c, std::string& out)
+{
+    if (!c.valid) {
+        out += kReplacement;
+    } else if (c.code < 0x80) {
+        out += "\\x";
+        out += HexDigit(c.code >> 4);
+        out += HexDigit(c.code);
+    } else {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += HexDigit(c.code >> shift);
+    }
+}
+
+}  // namespace
+
+void EscapeControls(std::string_view utf8, std::string& out, LineEnds lineEnds)
+{
+    Rewrite(utf8, out, lineEnds, true, AppendEscapeOrReplacement);
+}
+
+std::string ShownText(std::string_view text)
+{
+    std::string shown;
+    EscapeControls(text, shown, LineEnds::kEscaped);
+    return shown;
+}
+
+void AppendValidUtf8(std::string_view text, std::string& out)
+{
+    Rewrite(text, out, LineEnds::kKept, false, [](const Utf8Char&, std::string& to) { to += kReplacement; });
 }

@@ -21,12 +21,21 @@ constexpr const char* kFooter =
     "else from the key file of the build that made this reader, if it exists. A key is never given\n"
     "on the command line, where other users of the machine could see it.\n"
     "\n"
-    "In text mode, control characters other than tab, LF and CR are shown as escapes (\\x1b,\n"
-    "\\u009b), so that nothing in a report can drive the terminal.\n"
+    "In every text output (the text, --findings, --compare) and every message, control characters\n"
+    "other than tab are shown as escapes (\\x1b, \\u009b), and so are a CR or LF that is not part of a\n"
+    "report's CR LF line end (\\x0d, \\x0a) and the bidirectional controls (\\u202e); text that is not\n"
+    "UTF-8 becomes U+FFFD. Nothing in a report or a file name can drive the terminal or pass for a\n"
+    "line of the reader's own.\n"
     "\n"
-    "Exit status: 0 done, 1 usage error, 2 report file missing or unreadable, 3 wrong key, not a\n"
-    "report or empty, 4 no key, 5 malformed key, 6 output cannot be written, 7 other failure,\n"
-    "8 the report was cut short (it is written, with a warning).";
+    "A folder given as REPORT stands for every file in it and in its subfolders (links to folders are\n"
+    "not followed). A REPORT that is not a regular file (a pipe, a device) is refused unopened.\n"
+    "-o never names one of the reports (refused, also through a link or another path), goes through a\n"
+    "link to the file it points to, and replaces a file only when everything was written, keeping\n"
+    "its permission bits.\n"
+    "\n"
+    "Exit status: 0 done, 1 usage error (also -o naming a report), 2 report file missing, unreadable\n"
+    "or not a regular file, 3 wrong key, not a report or empty, 4 no key, 5 malformed key, 6 output\n"
+    "cannot be written, 7 other failure, 8 the report was cut short (it is written, with a warning).";
 
 // The format options given, in the order of the table of formats.
 using FormatsGiven = std::vector<const OutputFormat*>;
@@ -41,7 +50,7 @@ void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
     app.add_flag("--version", options.version, "show the version of this reader (that of the Dorvex release it came with)");
     app.add_option("REPORT", options.reports,
                    "the report file saved by Dorvex.exe; with --findings, --json or --html several files, or folders "
-                   "of them")
+                   "of them (read with their subfolders)")
         ->type_name("FILE");
     app.add_option("--key-file", options.keyFile,
                    "read the key (a GUID, XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX) from FILE")

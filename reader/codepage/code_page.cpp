@@ -20,13 +20,14 @@ struct CodePageConverter::Impl {
 
     void Decode(std::string& out, bool final)
     {
-        if (!escapeControls) {
-            waiting.erase(0, decoder.Convert(waiting, out, final));
-            return;
-        }
+        // A UTF-8 source (65001) can carry what is no UTF-8 at all, a sequence above U+10FFFF: it
+        // is replaced here, so no output holds it.
         decoded.clear();
         waiting.erase(0, decoder.Convert(waiting, decoded, final));
-        EscapeControls(decoded, out);
+        if (escapeControls)
+            EscapeControls(decoded, out);
+        else
+            AppendValidUtf8(decoded, out);
     }
 
     CodePageDecoder decoder;

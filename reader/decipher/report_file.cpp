@@ -19,6 +19,10 @@ std::ifstream OpenReport(const std::string& name)
         throw ReaderFailure{kReaderReportFile, "the report file \"" + name + "\" does not exist"};
     if (std::filesystem::is_directory(path, error))
         throw ReaderFailure{kReaderReportFile, "\"" + name + "\" is a folder, not a report file"};
+    // Not even opened: opening a FIFO waits for a writer, a device may never end.
+    if (!std::filesystem::is_regular_file(path, error))
+        throw ReaderFailure{kReaderReportFile,
+                            "\"" + name + "\" is not a regular file (a pipe or a device), not a report file"};
     std::ifstream file(path, std::ios::binary);
     std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!file || error)

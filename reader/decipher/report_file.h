@@ -11,8 +11,8 @@
 std::filesystem::path PathOf(const std::string& utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 
-// Opens a report file for reading. Throws ReaderFailure for a missing, unreadable or empty file or a
-// folder.
+// Opens a report file for reading. Throws ReaderFailure for a missing, unreadable or empty file, a
+// folder, or anything else that is not a regular file (a FIFO, a device), which is not opened.
 std::ifstream OpenReport(const std::string& name);
 
 // Runs a step that reads the report file, turning a read failure into the reader's failure.

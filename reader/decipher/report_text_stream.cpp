@@ -59,10 +59,14 @@ std::string_view ReportTextStream::ToText(std::string_view plain, bool last)
 {
     if (options_.raw)
         return plain;
-    text_.clear();
-    converter_->Convert(plain, text_);
+    converted_.clear();
+    converter_->Convert(plain, converted_);
     if (last)
-        converter_->Finish(text_);
+        converter_->Finish(converted_);
+    text_.clear();
+    lineEnds_.Append(converted_, text_);
+    if (last)
+        lineEnds_.Finish(text_);
     return text_;
 }
 

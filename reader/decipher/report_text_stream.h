@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "reader/base/lone_line_end_escape.h"
 #include "reader/codepage/code_page.h"
 #include "report/decipher_stream.h"
 
@@ -26,7 +27,8 @@ public:
 };
 
 // A report's text, read from its cipher bytes piece by piece, so that memory does not grow with the
-// report: deciphered and, unless raw, converted to UTF-8 with control characters made visible.
+// report: deciphered and, unless raw, converted to UTF-8 with control characters made visible
+// (CR LF stays, a lone CR or LF is escaped).
 class ReportTextStream {
 public:
     // Throws Error for an unknown code page, before anything is read.
@@ -59,5 +61,7 @@ private:
     bool headWaiting_ = false;
     bool ended_ = false;
     std::string lastTwo_;
+    LoneLineEndEscape lineEnds_;
+    std::string converted_;
     std::string text_;
 };

@@ -1,12 +1,14 @@
 #include "reader/outputs/changes_text.h"
 
+#include "reader/base/control_escape.h"
+
 namespace {
 
 std::string PerformedOn(const ComparedReport& compared)
 {
     if (!compared.report.header)
-        return compared.file + " (" + StatusName(compared.report.status) + ")";
-    return compared.file + " (performed on " + compared.report.header->performedOn.value + ")";
+        return ShownText(compared.file) + " (" + StatusName(compared.report.status) + ")";
+    return ShownText(compared.file) + " (performed on " + ShownText(compared.report.header->performedOn.value) + ")";
 }
 
 }  // namespace
@@ -24,12 +26,13 @@ void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const 
         std::string kind = change.kind;
         section.resize(13, ' ');
         kind.resize(8, ' ');
-        out << "  " << section << kind << change.item;
+        // The items and values are the reports' texts: each stays on its line.
+        out << "  " << section << kind << ShownText(change.item);
         if (change.kind == "changed")
-            out << ": " << *change.oldValue << " -> " << *change.newValue;
+            out << ": " << ShownText(*change.oldValue) << " -> " << ShownText(*change.newValue);
         else if (const std::optional<std::string>& value = change.oldValue ? change.oldValue : change.newValue;
                  value && !value->empty())
-            out << ": " << *value;
+            out << ": " << ShownText(*value);
         out << "\n";
     }
 }

@@ -1,5 +1,6 @@
 #include "reader/outputs/findings_format.h"
 
+#include "reader/base/control_escape.h"
 #include "reader/outputs/findings_text.h"
 #include "reader/outputs/output_visible_text.h"
 
@@ -13,7 +14,7 @@ void WriteReport(std::ostream& out, const std::string& file, const ParsedReport&
 
 void WriteUnread(std::ostream& out, const std::string& file, std::string_view status, const std::string& reason)
 {
-    WriteVisible(out, [&](std::ostream& text) { text << file << ": " << status << "\n  " << reason << "\n"; });
+    out << ShownText(file) << ": " << status << "\n  " << ShownText(reason) << "\n";
 }
 
 }  // namespace

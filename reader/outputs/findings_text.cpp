@@ -1,22 +1,9 @@
 #include "reader/outputs/findings_text.h"
 
+#include "reader/base/control_escape.h"
 #include "reader/model/report_shape.h"
 
 namespace {
-
-// Indents every line after the first of a text that runs over several lines.
-std::string Indented(const std::string& text, const std::string& indent)
-{
-    std::string result;
-    for (char c : text) {
-        if (c == '\r')
-            continue;
-        result += c;
-        if (c == '\n')
-            result += indent;
-    }
-    return result;
-}
 
 std::string CodePageText(const ParsedReport& report)
 {
@@ -39,14 +26,17 @@ std::string CodePageText(const ParsedReport& report)
 void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedReport& report,
                        const std::vector<Finding>& findings)
 {
-    out << file << ": " << StatusName(report.status) << "\n";
+    // Every text from the report or a name is one line here: its own CR and LF are escaped.
+    out << ShownText(file) << ": " << StatusName(report.status) << "\n";
     if (report.header) {
         const ReportHeader& h = *report.header;
-        out << "  Dorvex " << h.programVersion.value << ", performed on " << h.performedOn.value << "\n";
-        out << "  " << h.windowsType.value << (h.server ? " (server)" : "") << " " << h.windowsVersion.value << ", "
-            << h.language.value << ", " << CodePageText(report) << "; separators: date " << h.dateSeparator.value
-            << " decimal " << h.decimalSeparator.value << " thousand " << h.thousandSeparator.value << " time "
-            << h.timeSeparator.value << "\n";
+        out << "  Dorvex " << ShownText(h.programVersion.value) << ", performed on " << ShownText(h.performedOn.value)
+            << "\n";
+        out << "  " << ShownText(h.windowsType.value) << (h.server ? " (server)" : "") << " "
+            << ShownText(h.windowsVersion.value) << ", " << ShownText(h.language.value) << ", " << CodePageText(report)
+            << "; separators: date " << ShownText(h.dateSeparator.value) << " decimal "
+            << ShownText(h.decimalSeparator.value) << " thousand " << ShownText(h.thousandSeparator.value)
+            << " time " << ShownText(h.timeSeparator.value) << "\n";
     } else if (report.status != ReportStatus::kNotAReport) {
         out << "  no header; " << CodePageText(report) << "\n";
     }
@@ -60,8 +50,8 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
     for (const Finding& finding : findings) {
         std::string severity = SeverityName(finding.severity);
         severity.resize(8, ' ');
-        out << "  " << severity << finding.code << ": " << Indented(finding.message, "            ") << "\n";
+        out << "  " << severity << finding.code << ": " << ShownText(finding.message) << "\n";
         for (const ReportLine& line : finding.lines)
-            out << "            line " << line.number << ": " << Indented(line.text, "              ") << "\n";
+            out << "            line " << line.number << ": " << ShownText(line.text) << "\n";
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
-// Text made safe to stand in an HTML element or a quoted attribute, with control characters shown
-// as escapes (\x1b) as in the reader's text. Line ends stay; the page shows CR LF as one.
+// Text made safe to stand in an HTML element or a quoted attribute, with control characters and
+// the bidirectional controls shown as escapes (\x1b, \u202e) as in the reader's text, so that they
+// cannot reorder the page's own words. Line ends stay; the page shows CR LF as one.
 std::string HtmlEscaped(std::string_view text);

@@ -16,7 +16,8 @@ void WriteReport(std::ostream& out, const std::string& file, const ParsedReport&
 
 const OutputFormat kHtmlFormat{
     "--html",
-    "write a self-contained web page per report to -o FILE (several reports: -o FOLDER)",
+    "write a self-contained web page per report to -o FILE (several reports: -o FOLDER, each page named "
+    "after its report's path below the folder given)",
     WriteReport,
     nullptr,
     "",

@@ -108,24 +108,43 @@ void Member(std::ostream& out, bool& first, std::string_view key, const Json& va
 
 }  // namespace
 
+// The writer leaves DEL, the C1 controls, the line and paragraph separators (U+2028, U+2029: line
+// ends to some consumers, which must still see one object per line) and the bidirectional controls
+// as they are; each becomes a \u escape, which stands for the same text.
 std::string JsonLineText(const nlohmann::ordered_json& value)
 {
     std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string text;
     text.reserve(dumped.size());
+    auto escape = [&](unsigned code) {
+        text += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            text += "0123456789abcdef"[(code >> shift) & 0xF];
+    };
     for (std::size_t i = 0; i < dumped.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(dumped[i]);
-        unsigned char next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+        auto at = [&](std::size_t k) { return k < dumped.size() ? static_cast<unsigned char>(dumped[k]) : 0u; };
+        unsigned c = at(i);
+        unsigned code = 0;
+        std::size_t length = 1;
         if (c == 0x7F) {
-            text += "\\u007f";
-        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            text += "\\u00";
-            text += "0123456789abcdef"[next >> 4];
-            text += "0123456789abcdef"[next & 0xF];
-            ++i;
-        } else {
-            text += static_cast<char>(c);
+            code = c;
+        } else if (c == 0xC2 && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) {
+            code = at(i + 1), length = 2;
+        } else if (c == 0xD8 && at(i + 1) == 0x9C) {
+            code = 0x061C, length = 2;
+        } else if (c == 0xE2 && (at(i + 1) == 0x80 || at(i + 1) == 0x81) && at(i + 2) >= 0x80 && at(i + 2) <= 0xBF) {
+            unsigned candidate = 0x2000 + ((at(i + 1) & 0x3F) << 6) + (at(i + 2) & 0x3F);
+            bool shown = candidate == 0x200E || candidate == 0x200F || (candidate >= 0x2028 && candidate <= 0x202E) ||
+                         (candidate >= 0x2066 && candidate <= 0x2069);
+            if (shown)
+                code = candidate, length = 3;
         }
+        if (code == 0) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        escape(code);
+        i += length - 1;
     }
     return text;
 }

@@ -21,5 +21,6 @@ void WriteJsonFailureLine(std::ostream& out, const std::string& file, std::strin
 // A JSON value as one line of text. Report text is valid UTF-8 once converted, but a damaged report
 // must never stop the output, so invalid bytes become U+FFFD. DEL and the C1 controls, which JSON
 // may carry raw, are written as \u escapes like the other controls, so that nothing in a report can
-// drive the terminal that shows the line.
+// drive the terminal that shows the line; so are U+2028 and U+2029 (line ends to some consumers)
+// and the bidirectional controls. Each escape parses to the same text.
 std::string JsonLineText(const nlohmann::ordered_json& value);

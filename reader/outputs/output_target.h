@@ -8,7 +8,9 @@
 // Where the reader writes: standard output, or the file of -o. A file is written beside its name
 // and put in place only when everything was written, so a report that fails half-way (a read
 // error, a full disk) leaves neither a partial file nor a damaged earlier one. A name that is not
-// a regular file (a terminal, a pipe) is written directly.
+// a regular file (a terminal, a pipe) is written directly. The temporary file is NAME.part (a short
+// name of its own in the same folder when NAME is too long for the suffix); it is removed on every
+// failure and on an interrupt. A file replaced keeps its permission bits; a link is written through.
 class OutputTarget {
 public:
     OutputTarget(const std::optional<std::string>& file, std::ostream& out);

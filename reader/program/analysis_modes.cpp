@@ -6,42 +6,23 @@
 #include <optional>
 
 #include "reader/compare/compare.h"
+#include "reader/base/reader_message.h"
 #include "reader/outputs/changes_text.h"
 #include "reader/outputs/output_target.h"
 #include "reader/outputs/output_visible_text.h"
+#include "reader/outputs/page_names.h"
+#include "reader/outputs/same_file_check.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/program/report_analysis.h"
+#include "reader/program/report_arguments.h"
+#include "reader/program/report_arguments.h"
 
 namespace {
 
 // From this many reports on, a progress line tells that the reader is still at work.
 constexpr std::size_t kManyReports = 5;
-
-// A folder stands for the files in it (a ticket queue's attachments), in name order.
-std::vector<std::string> ExpandReports(const std::vector<std::string>& names)
-{
-    std::vector<std::string> reports;
-    for (const std::string& name : names) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(PathOf(name), error)) {
-            reports.push_back(name);
-            continue;
-        }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(PathOf(name), error))
-            if (entry.is_regular_file(error))
-                files.push_back(Utf8Of(entry.path()));
-        if (error)
-            throw ReaderFailure{kReaderReportFile, "the folder \"" + name + "\" cannot be listed"};
-        std::sort(files.begin(), files.end());
-        reports.insert(reports.end(), files.begin(), files.end());
-    }
-    if (reports.empty())
-        throw ReaderFailure{kReaderUsage, "no report file given"};
-    return reports;
-}
 
 int ExitStatusOf(const std::vector<int>& statuses)
 {
@@ -93,7 +74,8 @@ int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std
                        bool outputIsTerminal)
 {
     const OutputFormat& format = *options.format;
-    std::vector<std::string> reports = ExpandReports(options.reports);
+    std::vector<std::string> reports = FilesOf(ExpandReports(options.reports));
+    RefuseOutputOverReport(options.output, reports);
     OutputTarget output(options.output, out);
     Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
@@ -114,38 +96,61 @@ int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std
 }
 
 // A file per report: to -o FILE (or standard output) for one report, into the folder -o names for
-// several, each file named after its report.
+// several, each file named after its report's path below the folder given. A file that cannot be
+// written is named on standard error and the others are still written.
 int FilePerReport(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err)
 {
     const OutputFormat& format = *options.format;
-    std::vector<std::string> reports = ExpandReports(options.reports);
-    if (reports.size() > 1 && !options.output)
+    std::vector<ReportArgument> reports = ExpandReports(options.reports);
+    const std::vector<std::string> files = FilesOf(reports);
+    const bool intoFolder = reports.size() > 1;
+    if (intoFolder && !options.output)
         throw ReaderFailure{kReaderUsage,
                             std::string(format.option) + " with several reports needs -o FOLDER for their pages"};
+    std::error_code error;
+    if (intoFolder && std::filesystem::exists(PathOf(*options.output), error) &&
+        !std::filesystem::is_directory(PathOf(*options.output), error))
+        throw ReaderFailure{kReaderUsage, std::string(format.option) +
+                                              " with several reports writes one page each into a folder: \"" +
+                                              *options.output + "\" is not a folder"};
+    if (!intoFolder)
+        RefuseOutputOverReport(options.output, files);
     Progress progress(err, reports.size(), reports.size() >= kManyReports);
+    PageNames pageNames(format.fileEnding);
     std::vector<int> statuses;
-    for (const std::string& file : reports) {
+    for (const ReportArgument& report : reports) {
+        const std::string& file = report.file;
         AnalysedReport analysed = AnalyseReport(file, key, options.codePage);
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
         if (!analysed.WasRead()) {
-            err << "dorvex-read: \"" << file << "\": " << analysed.reason << "\n";
+            WriteReaderMessage(err, "\"" + file + "\": " + analysed.reason);
             continue;
         }
-        std::optional<std::string> target = options.output;
-        if (reports.size() > 1) {
-            std::filesystem::create_directories(PathOf(*options.output));
-            target = Utf8Of(PathOf(*options.output) / PathOf(Utf8Of(PathOf(file).filename()) + format.fileEnding));
+        try {
+            std::optional<std::string> target = options.output;
+            if (intoFolder) {
+                std::filesystem::path path = PathOf(*options.output) / pageNames.For(report.belowGiven);
+                target = Utf8Of(path);
+                RefuseOutputOverReport(target, files);
+                std::filesystem::create_directories(path.parent_path(), error);
+            }
+            OutputTarget output(target, out);
+            format.writeReport(output.stream(), file, *analysed.report, analysed.findings, ReportText(analysed, key));
+            output.Close();
+        } catch (const ReaderFailure& failure) {
+            if (!intoFolder)
+                throw;
+            WriteReaderMessage(err, failure.message);
+            statuses.push_back(failure.status);
         }
-        OutputTarget output(target, out);
-        format.writeReport(output.stream(), file, *analysed.report, analysed.findings, ReportText(analysed, key));
-        output.Close();
     }
     return ExitStatusOf(statuses);
 }
 
 int Compare(const ReaderOptions& options, const std::string& key, std::ostream& out)
 {
+    RefuseOutputOverReport(options.output, options.reports);
     AnalysedReport before = AnalyseReport(options.reports[0], key, options.codePage);
     AnalysedReport after = AnalyseReport(options.reports[1], key, options.codePage);
     for (const AnalysedReport* analysed : {&before, &after})

@@ -7,6 +7,8 @@
 #include "common/error.h"
 #include "reader/cli/command_line.h"
 #include "reader/outputs/output_target.h"
+#include "reader/outputs/same_file_check.h"
+#include "reader/base/reader_message.h"
 #include "reader/base/reader_failure.h"
 #include "reader/cli/report_key_source.h"
 #include "reader/decipher/report_file.h"
@@ -49,6 +51,7 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         return RunAnalysisMode(options, FindReportKey(options, environment, defaultKeyFile), out, err,
                                outputIsTerminal);
     const std::string& name = TheOneReport(options);
+    RefuseOutputOverReport(options.output, {name});
     std::ifstream cipher = OpenReport(name);
     std::string key = FindReportKey(options, environment, defaultKeyFile);
 
@@ -64,8 +67,8 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
             throw ReaderFailure{kReaderNotAReport, "\"" + name +
                                                        "\" does not decipher to a report: the key is wrong or the "
                                                        "file is not a Dorvex report (--force writes it anyway)"};
-        err << "dorvex-read: warning: \"" << name
-            << "\" does not decipher to a report; written anyway because of --force\n";
+        WriteReaderMessage(err, "warning: \"" + name +
+                                    "\" does not decipher to a report; written anyway because of --force");
     }
 
     OutputTarget output(options.output, out);
@@ -74,8 +77,8 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
 
     // A finished report always ends with a line end; the text is still worth reading.
     if (isReport && !text->EndsWithLineEnd()) {
-        err << "dorvex-read: warning: \"" << name
-            << "\" does not end with a line end: the report was cut short, its end is missing\n";
+        WriteReaderMessage(err, "warning: \"" + name +
+                                    "\" does not end with a line end: the report was cut short, its end is missing");
         return kReaderCutShort;
     }
     return kReaderOk;
@@ -89,12 +92,12 @@ int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& env
     try {
         return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
     } catch (const ReaderFailure& failure) {
-        err << "dorvex-read: " << failure.message << "\n";
+        WriteReaderMessage(err, failure.message);
         if (failure.status == kReaderUsage)
             err << "Try 'dorvex-read --help'.\n";
         return failure.status;
     } catch (const std::exception& error) {
-        err << "dorvex-read: " << error.what() << "\n";
+        WriteReaderMessage(err, error.what());
         return kReaderFailure;
     }
 }

@@ -184,7 +184,11 @@ TEST(ReportTextStreamTest, TinyPiecesGiveTheSameText)
         {{1252, true}, "Unknown error:\r\n-Step\r", "Unknown error:\r\n-Step\r", true, false},
         // Shorter than any report's beginning.
         {{1252, false}, "Dorvex", "Dorvex", false, false},
-        {{1252, false}, "\n", "\n", false, false},
+        // Only CR LF ends a line: a lone CR or LF is shown as an escape, also where a piece ends
+        // between CR and LF, and a CR at the very end.
+        {{1252, false}, "\n", "\\x0a", false, false},
+        {{1252, false}, "Unknown error:\r\n\ra\nb\r\r\n", "Unknown error:\r\n\\x0da\\x0ab\\x0d\r\n", true, true},
+        {{1252, false}, "Unknown error:\r\n-Step\r", "Unknown error:\r\n-Step\\x0d", true, false},
     };
     for (const Case& c : cases) {
         const std::string cipher = EncryptReport(c.plain, kKey, "", "SHA1");

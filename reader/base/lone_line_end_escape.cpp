@@ -1,0 +1,43 @@
+#include "reader/base/lone_line_end_escape.h"
+
+void LoneLineEndEscape::Append(std::string_view text, std::string& out)
+{
+    std::size_t at = 0;
+    if (crWaiting_ && !text.empty()) {
+        crWaiting_ = false;
+        if (text.front() == '\n') {
+            out += "\r\n";
+            at = 1;
+        } else {
+            out += "\\x0d";
+        }
+    }
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) {
+            out.append(text.substr(at));
+            return;
+        }
+        out.append(text.substr(at, end - at));
+        if (text[end] == '\n') {
+            out += "\\x0a";
+            at = end + 1;
+        } else if (end + 1 == text.size()) {
+            crWaiting_ = true;
+            return;
+        } else if (text[end + 1] == '\n') {
+            out += "\r\n";
+            at = end + 2;
+        } else {
+            out += "\\x0d";
+            at = end + 1;
+        }
+    }
+}
+
+void LoneLineEndEscape::Finish(std::string& out)
+{
+    if (crWaiting_)
+        out += "\\x0d";
+    crWaiting_ = false;
+}
