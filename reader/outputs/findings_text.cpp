@@ -1,5 +1,7 @@
 #include "reader/outputs/findings_text.h"
 
+#include "reader/model/header_fields.h"
+
 namespace {
 
 // Indents every line after the first of a text that runs over several lines.
@@ -63,10 +65,12 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
     if (report.header) {
         const ReportHeader& h = *report.header;
         out << "  Dorvex " << h.programVersion.value << ", performed on " << h.performedOn.value << "\n";
-        out << "  " << h.windowsType.value << (h.server ? " (server)" : "") << " " << h.windowsVersion.value << ", "
-            << h.language.value << ", " << CodePageText(report) << "; separators: date " << h.dateSeparator.value
-            << " decimal " << h.decimalSeparator.value << " thousand " << h.thousandSeparator.value << " time "
-            << h.timeSeparator.value << "\n";
+        out << "  " << ShownWindowsType(h) << " " << h.windowsVersion.value << ", "
+            << h.language.value << ", " << CodePageText(report) << "; separators:";
+        // Each separator by the first word of its name: "date /", "decimal .".
+        for (const HeaderFieldSpec& field : kSeparatorFields)
+            out << " " << field.name.substr(0, field.name.find(' ')) << " " << (h.*field.member).value;
+        out << "\n";
     } else if (report.status != ReportStatus::kNotAReport) {
         out << "  no header; " << CodePageText(report) << "\n";
     }
