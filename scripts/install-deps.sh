@@ -28,6 +28,7 @@ packages=(
   xvfb x11-utils imagemagick fonts-wine fonts-dejavu-core
   zip file
   osslsigncode python3-pefile
+  libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev chromium
 )
 

@@ -7,6 +7,7 @@
 
 #include "reader/base/exit_status.h"
 #include "reader/base/reader_failure.h"
+#include "reader/cli/output_formats.h"
 
 namespace {
 
@@ -27,17 +28,12 @@ constexpr const char* kFooter =
     "report or empty, 4 no key, 5 malformed key, 6 output cannot be written, 7 other failure,\n"
     "8 the report was cut short (it is written, with a warning).";
 
-std::unique_ptr<CLI::App> MakeApp(ReaderOptions& options)
-{
-    auto app = std::make_unique<CLI::App>(kDescription, "dorvex-read");
-    app->footer(kFooter);
-    DefineOptions(*app, options);
-    return app;
-}
+// The format options given, in the order of the table of formats.
+using FormatsGiven = std::vector<const OutputFormat*>;
 
-}  // namespace
-
-void DefineOptions(CLI::App& app, ReaderOptions& options)
+// Declares every option of dorvex-read on app, bound to the members of options and, for the format
+// options, to formats.
+void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
 {
     // Help is an ordinary flag, so that it is answered by the reader like any other request.
     app.set_help_flag();
@@ -58,23 +54,68 @@ void DefineOptions(CLI::App& app, ReaderOptions& options)
     app.add_flag("--raw", options.raw, "write the deciphered bytes as they are: no conversion, no escapes");
     app.add_option("-o,--output", options.output, "write to FILE instead of standard output")->type_name("FILE");
     app.add_flag("--force", options.force, "write the text even when it does not look like a report");
-    app.add_flag("--findings", options.findings,
-                 "print a short summary per report: header facts, then each finding with its evidence lines");
-    app.add_flag("--json", options.json, "print one JSON object per report on one line (JSON Lines)");
-    app.add_flag("--html", options.html,
-                 "write a self-contained web page per report to -o FILE (several reports: -o FOLDER)");
-    app.add_option("--compare", options.compare,
-                   "print what changed from the first report to the second, two reports of one machine")
-        ->expected(2)
-        ->type_name("FILE");
+    for (const OutputFormat* format : OutputFormats())
+        app.add_flag_callback(
+            format->option,
+            [&formats, format] {
+                if (std::find(formats.begin(), formats.end(), format) == formats.end())
+                    formats.push_back(format);
+            },
+            format->help);
+    // A flag, its two reports the REPORT arguments: had it taken the two files after it, another
+    // option between them (--compare --json OLD NEW) would leave it without its files.
+    app.add_flag("--compare", options.compare,
+                 "print what changed from the first report to the second, two reports of one machine")
+        ->option_text("FILE x 2");
     // No group: not shown in the help.
     app.add_option("-k,--key", options.keyOnCommandLine)->group("");
 }
 
+std::unique_ptr<CLI::App> MakeApp(ReaderOptions& options, FormatsGiven& formats)
+{
+    auto app = std::make_unique<CLI::App>(kDescription, "dorvex-read");
+    app->footer(kFooter);
+    DefineOptions(*app, options, formats);
+    return app;
+}
+
+std::string OptionsJoined(const FormatsGiven& formats, const char* separator)
+{
+    std::string joined;
+    for (const OutputFormat* format : formats)
+        joined += (joined.empty() ? "" : separator) + std::string(format->option);
+    return joined;
+}
+
+// The one place that decides the output format and refuses options that do not go together.
+const OutputFormat* ChooseFormat(const ReaderOptions& options, const FormatsGiven& formats)
+{
+    if ((options.raw || options.force) && (options.compare || !formats.empty()))
+        throw ReaderFailure{kReaderUsage, "--raw and --force only apply to printing a report's text"};
+    if (options.compare) {
+        if (options.reports.size() != 2)
+            throw ReaderFailure{kReaderUsage, "--compare takes two reports: OLD NEW"};
+        if (formats.size() > 1 || (formats.size() == 1 && !formats.front()->writeChanges)) {
+            FormatsGiven offered;
+            for (const OutputFormat* format : OutputFormats())
+                if (format->writeChanges)
+                    offered.push_back(format);
+            throw ReaderFailure{kReaderUsage, "--compare takes its two reports alone (with " +
+                                                  OptionsJoined(offered, " or ") + " at most)"};
+        }
+    }
+    if (formats.size() > 1)
+        throw ReaderFailure{kReaderUsage, OptionsJoined(formats, " and ") + " cannot be combined: choose one"};
+    return formats.empty() ? nullptr : formats.front();
+}
+
+}  // namespace
+
 ReaderOptions ParseCommandLine(const std::vector<std::string>& args)
 {
     ReaderOptions options;
-    std::unique_ptr<CLI::App> app = MakeApp(options);
+    FormatsGiven formats;
+    std::unique_ptr<CLI::App> app = MakeApp(options, formats);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -85,11 +126,14 @@ ReaderOptions ParseCommandLine(const std::vector<std::string>& args)
     if (options.keyOnCommandLine)
         throw ReaderFailure{kReaderUsage,
                             "a key is never given on the command line: set DORVEX_REPORT_KEY or use --key-file FILE"};
+    if (!options.help && !options.version)
+        options.format = ChooseFormat(options, formats);
     return options;
 }
 
 std::string CommandLineHelp()
 {
     ReaderOptions unused;
-    return MakeApp(unused)->help();
+    FormatsGiven none;
+    return MakeApp(unused, none)->help();
 }

@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "reader/outputs/output_format.h"
 
 // Everything the command line can say. A new option is a member here and one line in
-// DefineOptions.
+// DefineOptions (command_line.cpp); a new output format is an entry in the table of formats.
 struct ReaderOptions {
     std::vector<std::string> reports;
     std::optional<std::string> keyFile;
@@ -20,19 +18,17 @@ struct ReaderOptions {
     bool force = false;
     bool help = false;
     bool version = false;  // the Dorvex release this reader came with
-    bool findings = false;
-    bool json = false;
-    bool html = false;
-    std::vector<std::string> compare;  // OLD NEW
+    // Chosen by --findings, --json or --html: how reports are taken apart. None: the report's text
+    // is printed, or with --compare what changed as text.
+    const OutputFormat* format = nullptr;
+    bool compare = false;  // the two reports are the first and second REPORT: OLD NEW
     // Accepted only to be refused with a helpful message; never used.
     std::optional<std::string> keyOnCommandLine;
 };
 
-// Declares every option of dorvex-read on app, bound to the members of options.
-void DefineOptions(CLI::App& app, ReaderOptions& options);
-
-// Parses args (without the program name). Throws ReaderFailure (kReaderUsage) for a bad command
-// line; the checks that concern how options combine are the caller's.
+// Parses args (without the program name), options in any order, and chooses the output format.
+// Throws ReaderFailure (kReaderUsage) for a bad command line or options that do not go together;
+// whether the reports given are enough for the mode is the caller's to check.
 ReaderOptions ParseCommandLine(const std::vector<std::string>& args);
 
 // The text --help shows.

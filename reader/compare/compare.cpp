@@ -3,7 +3,6 @@
 #include <map>
 
 #include "reader/model/header_fields.h"
-#include "reader/outputs/json_output.h"
 #include "reader/base/ascii_text.h"
 
 namespace {
@@ -104,13 +103,6 @@ Entries FindingEntries(const std::vector<Finding>& findings)
     return entries;
 }
 
-std::string PerformedOn(const ComparedReport& compared)
-{
-    if (!compared.report.header)
-        return compared.file + " (" + StatusName(compared.report.status) + ")";
-    return compared.file + " (performed on " + compared.report.header->performedOn.value + ")";
-}
-
 }  // namespace
 
 std::vector<Change> CompareReports(const ComparedReport& oldReport, const ComparedReport& newReport)
@@ -126,42 +118,4 @@ std::vector<Change> CompareReports(const ComparedReport& oldReport, const Compar
     Diff("programs", ProgramEntries(before), ProgramEntries(after), changes);
     Diff("findings", FindingEntries(oldReport.findings), FindingEntries(newReport.findings), changes);
     return changes;
-}
-
-void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes)
-{
-    out << "From " << PerformedOn(oldReport) << "\n  to " << PerformedOn(newReport) << "\n";
-    if (changes.empty()) {
-        out << "No changes.\n";
-        return;
-    }
-    for (const Change& change : changes) {
-        std::string section = change.section;
-        std::string kind = change.kind;
-        section.resize(13, ' ');
-        kind.resize(8, ' ');
-        out << "  " << section << kind << change.item;
-        if (change.kind == "changed")
-            out << ": " << *change.oldValue << " -> " << *change.newValue;
-        else if (const std::optional<std::string>& value = change.oldValue ? change.oldValue : change.newValue;
-                 value && !value->empty())
-            out << ": " << *value;
-        out << "\n";
-    }
-}
-
-void WriteChangesJson(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes)
-{
-    using Json = nlohmann::ordered_json;
-    Json array = Json::array();
-    for (const Change& change : changes)
-        array.push_back({{"section", change.section},
-                         {"kind", change.kind},
-                         {"item", change.item},
-                         {"old", change.oldValue ? Json(*change.oldValue) : Json(nullptr)},
-                         {"new", change.newValue ? Json(*change.newValue) : Json(nullptr)}});
-    Json object = {{"old", oldReport.file}, {"new", newReport.file}, {"changes", array}};
-    out << JsonLineText(object) << "\n";
 }

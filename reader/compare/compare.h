@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,3 @@ struct ComparedReport {
 };
 
 std::vector<Change> CompareReports(const ComparedReport& oldReport, const ComparedReport& newReport);
-
-void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes);
-// One JSON object on one line: the two files and the changes array.
-void WriteChangesJson(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes);

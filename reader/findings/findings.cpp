@@ -5,6 +5,7 @@
 #include <set>
 
 #include "reader/base/ascii_text.h"
+#include "reader/findings/finding_codes.h"
 #include "report_format/report_lines.h"
 
 namespace {
@@ -12,10 +13,12 @@ namespace {
 // The settings files stage reports its failure with its search pattern, which ends like this.
 const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::string(kScanErrorSeparator);
 
-void Add(std::vector<Finding>& findings, std::string code, Severity severity, std::string message,
-         std::vector<ReportLine> lines, std::string subject = {})
+void Add(std::vector<Finding>& findings, FindingCode code, std::string message, std::vector<ReportLine> lines,
+         std::string subject = {})
 {
-    findings.push_back({std::move(code), severity, std::move(message), std::move(lines), std::move(subject)});
+    const FindingKind& kind = KindOf(code);
+    findings.push_back(
+        {std::string(kind.code), kind.severity, std::move(message), std::move(lines), std::move(subject)});
 }
 
 std::string Quoted(std::string_view text)
@@ -36,7 +39,7 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
     if (!report.runError)
         return;
     const RunError& error = *report.runError;
-    Add(findings, "run-failed", Severity::kError,
+    Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
             ". The report has no header and holds only the stages that ran.",
         {{1, std::string(kErrorBlockFirstLine)},
@@ -54,13 +57,13 @@ void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
     };
     if (header.decimalSeparator.line && header.thousandSeparator.line &&
         header.decimalSeparator.value == header.thousandSeparator.value)
-        Add(findings, "separators-conflict", Severity::kError,
+        Add(findings, FindingCode::kSeparatorsConflict,
             "The decimal separator and the thousand separator are both " + Quoted(header.decimalSeparator.value) +
                 " in the user's regional settings: numbers that the programs write or read can be misread.",
             {line(header.decimalSeparator, kDecimalSeparatorPrefix),
              line(header.thousandSeparator, kThousandSeparatorPrefix)});
     if (header.windowsType.line && header.windowsType.value == "Unknown")
-        Add(findings, "windows-unrecognised", Severity::kWarning,
+        Add(findings, FindingCode::kWindowsUnrecognised,
             "Dorvex did not recognise this Windows release (\"Unknown\"); it may be newer than this version of "
             "Dorvex knows, and the release name is no guide here.",
             {line(header.windowsType, kWindowsTypePrefix)});
@@ -93,7 +96,7 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
         folders.push_back(&folder.folder);
     for (const FolderLine* folder : folders)
         if (!folder->found)
-            Add(findings, "folder-unavailable", Severity::kError,
+            Add(findings, FindingCode::kFolderUnavailable,
                 "Windows did not give the folder " + folder->label + " (" + Quoted(kUnableToGetFolder) + "), so " +
                     WhatAMissingFolderPrevents(folder->label) + ".",
                 {FolderLineText(*folder)}, folder->label);
@@ -110,7 +113,7 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
             message += ": " + failing->text.substr(kWriteStepPrefix.size()) + ". The user cannot keep files there";
         }
         lines.push_back(*folder.verdict);
-        Add(findings, "write-test-failed", Severity::kError, message + ".", lines, folder.folder.label);
+        Add(findings, FindingCode::kWriteTestFailed, message + ".", lines, folder.folder.label);
     }
 }
 
@@ -123,7 +126,7 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
             lines.push_back(FolderLineText(stage.programFiles));
         if (stage.noProductsLine)
             lines.push_back(*stage.noProductsLine);
-        Add(findings, "no-products", Severity::kWarning,
+        Add(findings, FindingCode::kNoProducts,
             stage.programFiles.found
                 ? "No Velmora program was found in " + stage.programFiles.folder + "\\Velmora."
                 : "No Velmora program was looked for: the Program Files folder was not available.",
@@ -135,18 +138,18 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
     using Kind = VirtualStoreOutcome::Kind;
     const VirtualStoreOutcome& outcome = *report.virtualStore;
     if (outcome.kind == Kind::kDeleted)
-        Add(findings, "virtualstore-copy-deleted", Severity::kWarning,
+        Add(findings, FindingCode::kVirtualStoreCopyDeleted,
             "A VirtualStore copy of the program folder existed and was deleted: the Velmora programs had been "
             "writing into their program folder under file virtualisation, and what they kept there is gone.",
             {*outcome.line});
     else if (outcome.kind == Kind::kUnableToDelete)
-        Add(findings, "virtualstore-not-deleted", Severity::kError,
+        Add(findings, FindingCode::kVirtualStoreNotDeleted,
             "The VirtualStore copy " + outcome.path +
                 " could not be deleted (a program may hold a file in it open): the programs still see the files "
                 "kept there instead of those in the program folder.",
             {*outcome.line});
     else if (outcome.kind == Kind::kErrorDeleting)
-        Add(findings, "virtualstore-not-deleted", Severity::kError,
+        Add(findings, FindingCode::kVirtualStoreNotDeleted,
             "Deleting the VirtualStore copy " + outcome.path +
                 " failed before anything was deleted: the programs still see the files kept there.",
             {*outcome.line});
@@ -163,7 +166,7 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
             lines.push_back({library->line, LibraryFoundLine<char>(library->name, library->version, library->folder)});
         }
         if (versions.size() >= 2)
-            Add(findings, "component-versions-differ", Severity::kWarning,
+            Add(findings, FindingCode::kComponentVersionsDiffer,
                 name + " is present in " + std::to_string(versions.size()) + " different versions (" +
                     JoinedWithCommas(versions) + "): a program may load another copy than the one installed with it.",
                 lines, name);
@@ -180,7 +183,7 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
             lines.push_back({program->line, ProgramFoundLine<char>(program->name, program->folder)});
         }
         if (folders.size() >= 2)
-            Add(findings, "program-copies", Severity::kWarning,
+            Add(findings, FindingCode::kProgramCopies,
                 name + " is present in " + std::to_string(folders.size()) +
                     " folders: the user may be starting a copy other than the installed program.",
                 lines, name);
@@ -192,12 +195,12 @@ void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& finding
     std::vector<ReportLine> scanErrors;
     for (const ReportLine& line : report.errors) {
         if (std::optional<std::string_view> path = After(line.text, kNoFileVersionPrefix)) {
-            Add(findings, "component-without-version", Severity::kWarning,
+            Add(findings, FindingCode::kComponentWithoutVersion,
                 "The library " + std::string(*path) +
                     " has no readable version information: it may be damaged or not the genuine component.",
                 {line}, AsciiUpper(*path));
         } else if (std::size_t at = line.text.find(kSettingsPattern); at != std::string::npos) {
-            Add(findings, "settings-file-error", Severity::kWarning,
+            Add(findings, FindingCode::kSettingsFileError,
                 "The settings files could not all be read: " + line.text.substr(at + kSettingsPattern.size()) +
                     ". The file named last in the settings files and those after it are missing from the report.",
                 {line});
@@ -206,7 +209,7 @@ void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& finding
         }
     }
     if (!scanErrors.empty())
-        Add(findings, "scan-errors", Severity::kInfo,
+        Add(findings, FindingCode::kScanErrors,
             std::to_string(scanErrors.size()) +
                 (scanErrors.size() == 1 ? " folder or drive" : " folders or drives") +
                 " could not be scanned completely: libraries and programs there may be missing from the lists.",

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "reader/findings/finding_codes.h"
 #include "reader/model/report_model.h"
 
 // What is wrong on the machine, derived from a parsed report's lines only, for support staff.
-enum class Severity { kError, kWarning, kInfo };
 
 struct Finding {
     std::string code;  // stable: scripts and the comparison of two reports rely on it

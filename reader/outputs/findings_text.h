@@ -10,7 +10,3 @@
 // then each finding with its severity, code, message and evidence lines.
 void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedReport& report,
                        const std::vector<Finding>& findings);
-
-// How far the report goes, as a sentence for people ("The report was cut short in the write
-// privileges stage; it has no drive scan.").
-std::string ReportShapeText(const ParsedReport& report);

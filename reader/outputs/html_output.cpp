@@ -1,8 +1,8 @@
 #include "reader/outputs/html_output.h"
 
-#include "reader/base/control_escape.h"
 #include "reader/model/header_fields.h"
-#include "reader/outputs/findings_text.h"
+#include "reader/model/report_shape.h"
+#include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_sections.h"
 
 namespace {
@@ -95,36 +95,6 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
 }
 
 }  // namespace
-
-std::string HtmlEscaped(std::string_view text)
-{
-    std::string visible;
-    EscapeControls(text, visible);
-    std::string out;
-    out.reserve(visible.size() + visible.size() / 8);
-    for (char c : visible) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 void WriteHtmlPage(std::ostream& out, const std::string& file, const ParsedReport& report,
                    const std::vector<Finding>& findings, const ReportTextSource& reportText)

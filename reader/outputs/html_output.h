@@ -7,10 +7,7 @@
 
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
-
-// Gives the whole report text (UTF-8) to write, in pieces, so that the page can end with it
-// without the text being held next to the parsed report.
-using ReportTextSource = std::function<void(const std::function<void(std::string_view)>& write)>;
+#include "reader/outputs/output_format.h"
 
 // One self-contained page for one report: the findings on top, then the header, products, write
 // tests, VirtualStore outcome, settings files, libraries, programs and error lines, and the whole
@@ -18,7 +15,3 @@ using ReportTextSource = std::function<void(const std::function<void(std::string
 // and everything taken from the report is escaped.
 void WriteHtmlPage(std::ostream& out, const std::string& file, const ParsedReport& report,
                    const std::vector<Finding>& findings, const ReportTextSource& reportText);
-
-// Text made safe to stand in an HTML element or a quoted attribute, with control characters shown
-// as escapes (\x1b) as in the reader's text. Line ends stay; the page shows CR LF as one.
-std::string HtmlEscaped(std::string_view text);

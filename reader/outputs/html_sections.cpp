@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/outputs/html_output.h"
+#include "reader/outputs/html_escape.h"
 
 namespace {
 

@@ -4,14 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "reader/compare/compare.h"
-#include "reader/base/control_escape.h"
-#include "reader/outputs/findings_text.h"
-#include "reader/outputs/html_output.h"
-#include "reader/outputs/json_output.h"
-#include "reader/outputs/output_file.h"
+#include "reader/outputs/changes_text.h"
+#include "reader/outputs/output_target.h"
+#include "reader/outputs/output_visible_text.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
@@ -55,11 +52,11 @@ int ExitStatusOf(const std::vector<int>& statuses)
     return cutShort ? kReaderCutShort : kReaderOk;
 }
 
-int ExitStatusOf(const TriagedReport& triaged)
+int ExitStatusOf(const AnalysedReport& analysed)
 {
-    if (!triaged.Read())
-        return triaged.exitStatus;
-    return triaged.report->status == ReportStatus::kCutShort ? kReaderCutShort : kReaderOk;
+    if (!analysed.WasRead())
+        return analysed.exitStatus;
+    return analysed.report->status == ReportStatus::kCutShort ? kReaderCutShort : kReaderOk;
 }
 
 class Progress {
@@ -83,64 +80,83 @@ private:
     std::size_t done_ = 0;
 };
 
-// Text for a terminal: what a report holds is written with its control characters as escapes.
-template <typename Write>
-void WriteVisible(std::ostream& out, Write write)
+// The report's whole text, read again from its file, for a format that shows it.
+ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& key)
 {
-    std::ostringstream text;
-    write(text);
-    std::string visible;
-    EscapeControls(text.str(), visible);
-    out << visible;
+    return [&analysed, &key](const std::function<void(std::string_view)>& write) {
+        StreamReportText(analysed.file, key, analysed.report->codePage, write);
+    };
 }
 
-void WriteUnreadText(std::ostream& out, const TriagedReport& triaged)
+// Every report one after the other into one output (-o FILE or standard output).
+int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
+                       bool outputIsTerminal)
 {
-    out << triaged.file << ": " << triaged.failureStatus << "\n  " << triaged.reason << "\n";
-}
-
-int FindingsOrJson(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
-                   bool outputIsTerminal)
-{
+    const OutputFormat& format = *options.format;
     std::vector<std::string> reports = ExpandReports(options.reports);
-    Output output(options.output, out);
+    OutputTarget output(options.output, out);
     Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
     for (const std::string& file : reports) {
-        TriagedReport triaged = TriageReport(file, key, options.codePage);
+        AnalysedReport analysed = AnalyseReport(file, key, options.codePage);
         std::ostream& sink = output.stream();
-        if (options.json && triaged.Read())
-            WriteJsonLine(sink, file, *triaged.report, triaged.findings);
-        else if (options.json)
-            WriteJsonFailureLine(sink, file, triaged.failureStatus, triaged.reason);
-        else if (triaged.Read())
-            WriteVisible(sink, [&](std::ostream& text) {
-                WriteFindingsText(text, file, *triaged.report, triaged.findings);
-            });
+        if (analysed.WasRead())
+            format.writeReport(sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
         else
-            WriteVisible(sink, [&](std::ostream& text) { WriteUnreadText(text, triaged); });
-        if (!options.json && reports.size() > 1)
-            sink << "\n";
-        statuses.push_back(ExitStatusOf(triaged));
+            format.writeUnread(sink, file, analysed.failureStatus, analysed.reason);
+        if (reports.size() > 1)
+            sink << format.betweenReports;
+        statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
     }
     output.Close();
     return ExitStatusOf(statuses);
 }
 
+// A file per report: to -o FILE (or standard output) for one report, into the folder -o names for
+// several, each file named after its report.
+int FilePerReport(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err)
+{
+    const OutputFormat& format = *options.format;
+    std::vector<std::string> reports = ExpandReports(options.reports);
+    if (reports.size() > 1 && !options.output)
+        throw ReaderFailure{kReaderUsage,
+                            std::string(format.option) + " with several reports needs -o FOLDER for their pages"};
+    Progress progress(err, reports.size(), reports.size() >= kManyReports);
+    std::vector<int> statuses;
+    for (const std::string& file : reports) {
+        AnalysedReport analysed = AnalyseReport(file, key, options.codePage);
+        statuses.push_back(ExitStatusOf(analysed));
+        progress.Next();
+        if (!analysed.WasRead()) {
+            err << "dorvex-read: \"" << file << "\": " << analysed.reason << "\n";
+            continue;
+        }
+        std::optional<std::string> target = options.output;
+        if (reports.size() > 1) {
+            std::filesystem::create_directories(PathOf(*options.output));
+            target = Utf8Of(PathOf(*options.output) / PathOf(Utf8Of(PathOf(file).filename()) + format.fileEnding));
+        }
+        OutputTarget output(target, out);
+        format.writeReport(output.stream(), file, *analysed.report, analysed.findings, ReportText(analysed, key));
+        output.Close();
+    }
+    return ExitStatusOf(statuses);
+}
+
 int Compare(const ReaderOptions& options, const std::string& key, std::ostream& out)
 {
-    TriagedReport before = TriageReport(options.compare[0], key, options.codePage);
-    TriagedReport after = TriageReport(options.compare[1], key, options.codePage);
-    for (const TriagedReport* triaged : {&before, &after})
-        if (!triaged->Read())
-            throw ReaderFailure{triaged->exitStatus, "\"" + triaged->file + "\": " + triaged->reason};
+    AnalysedReport before = AnalyseReport(options.reports[0], key, options.codePage);
+    AnalysedReport after = AnalyseReport(options.reports[1], key, options.codePage);
+    for (const AnalysedReport* analysed : {&before, &after})
+        if (!analysed->WasRead())
+            throw ReaderFailure{analysed->exitStatus, "\"" + analysed->file + "\": " + analysed->reason};
     ComparedReport oldReport{before.file, *before.report, before.findings};
     ComparedReport newReport{after.file, *after.report, after.findings};
     std::vector<Change> changes = CompareReports(oldReport, newReport);
-    Output output(options.output, out);
-    if (options.json)
-        WriteChangesJson(output.stream(), oldReport, newReport, changes);
+    OutputTarget output(options.output, out);
+    if (options.format)
+        options.format->writeChanges(output.stream(), oldReport, newReport, changes);
     else
         WriteVisible(output.stream(),
                      [&](std::ostream& text) { WriteChangesText(text, oldReport, newReport, changes); });
@@ -148,61 +164,19 @@ int Compare(const ReaderOptions& options, const std::string& key, std::ostream& 
     return ExitStatusOf({ExitStatusOf(before), ExitStatusOf(after)});
 }
 
-// One page per report: to -o FILE (or standard output) for one report, into the folder -o names
-// for several, each page named after its report.
-int Html(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err)
-{
-    std::vector<std::string> reports = ExpandReports(options.reports);
-    if (reports.size() > 1 && !options.output)
-        throw ReaderFailure{kReaderUsage, "--html with several reports needs -o FOLDER for their pages"};
-    Progress progress(err, reports.size(), reports.size() >= kManyReports);
-    std::vector<int> statuses;
-    for (const std::string& file : reports) {
-        TriagedReport triaged = TriageReport(file, key, options.codePage);
-        statuses.push_back(ExitStatusOf(triaged));
-        progress.Next();
-        if (!triaged.Read()) {
-            err << "dorvex-read: \"" << file << "\": " << triaged.reason << "\n";
-            continue;
-        }
-        std::optional<std::string> page = options.output;
-        if (reports.size() > 1) {
-            std::filesystem::create_directories(PathOf(*options.output));
-            page = Utf8Of(PathOf(*options.output) / (PathOf(file).filename().u8string() + u8".html"));
-        }
-        Output output(page, out);
-        WriteHtmlPage(output.stream(), Utf8Of(PathOf(file).filename()), *triaged.report, triaged.findings,
-                      [&](const std::function<void(std::string_view)>& write) {
-                          StreamReportText(file, key, triaged.report->codePage, write);
-                      });
-        output.Close();
-    }
-    return ExitStatusOf(statuses);
-}
-
 }  // namespace
 
-bool IsTriageMode(const ReaderOptions& options)
+bool IsAnalysisMode(const ReaderOptions& options)
 {
-    return options.findings || options.json || options.html || !options.compare.empty();
+    return options.format || options.compare;
 }
 
-int RunTriageMode(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
-                  bool outputIsTerminal)
+int RunAnalysisMode(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
+                    bool outputIsTerminal)
 {
-    if (options.raw || options.force)
-        throw ReaderFailure{kReaderUsage, "--raw and --force only apply to printing a report's text"};
-    if (!options.compare.empty()) {
-        if (!options.reports.empty() || options.findings || options.html)
-            throw ReaderFailure{kReaderUsage, "--compare takes its two reports alone (with --json at most)"};
+    if (options.compare)
         return Compare(options, key, out);
-    }
-    if (options.html) {
-        if (options.findings || options.json)
-            throw ReaderFailure{kReaderUsage, "--html cannot be combined with --findings or --json"};
-        return Html(options, key, out, err);
-    }
-    if (options.findings && options.json)
-        throw ReaderFailure{kReaderUsage, "--findings and --json cannot be combined: choose one"};
-    return FindingsOrJson(options, key, out, err, outputIsTerminal);
+    if (options.format->fileEnding)
+        return FilePerReport(options, key, out, err);
+    return ReportsToOneOutput(options, key, out, err, outputIsTerminal);
 }

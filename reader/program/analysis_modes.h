@@ -4,13 +4,13 @@
 
 #include "reader/cli/command_line.h"
 
-// The modes that take reports apart instead of printing their text: --findings and --json over
-// one or many reports (folders stand for the reports in them), --html for a web page per report,
-// --compare for what changed between two reports of one machine.
-bool IsTriageMode(const ReaderOptions& options);
+// The modes that take reports apart instead of printing their text: an output format (--findings,
+// --json, --html) over one or many reports (folders stand for the reports in them), and --compare
+// for what changed between two reports of one machine.
+bool IsAnalysisMode(const ReaderOptions& options);
 
 // Returns the exit status: that of the first report that could not be read or deciphered, else
 // kReaderCutShort when a report was cut short, else kReaderOk. outputIsTerminal: standard output
 // is a terminal, where a progress line would only get in the way.
-int RunTriageMode(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
-                  bool outputIsTerminal);
+int RunAnalysisMode(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
+                    bool outputIsTerminal);

@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 #include "reader/cli/command_line.h"
-#include "reader/outputs/output_file.h"
+#include "reader/outputs/output_target.h"
 #include "reader/base/reader_failure.h"
 #include "reader/cli/report_key_source.h"
 #include "reader/decipher/report_file.h"
@@ -45,8 +45,9 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         out << "dorvex-read " << DORVEX_VERSION << "\n";
         return kReaderOk;
     }
-    if (IsTriageMode(options))
-        return RunTriageMode(options, FindReportKey(options, environment, defaultKeyFile), out, err, outputIsTerminal);
+    if (IsAnalysisMode(options))
+        return RunAnalysisMode(options, FindReportKey(options, environment, defaultKeyFile), out, err,
+                               outputIsTerminal);
     const std::string& name = TheOneReport(options);
     std::ifstream cipher = OpenReport(name);
     std::string key = FindReportKey(options, environment, defaultKeyFile);
@@ -67,7 +68,7 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
             << "\" does not decipher to a report; written anyway because of --force\n";
     }
 
-    Output output(options.output, out);
+    OutputTarget output(options.output, out);
     WriteText(*text, name, output.stream(), output.name());
     output.Close();
 

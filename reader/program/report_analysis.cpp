@@ -8,9 +8,9 @@
 #include "reader/parse/report_parse.h"
 #include "reader/decipher/report_text_stream.h"
 
-TriagedReport TriageReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
+AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
 {
-    TriagedReport triaged{file};
+    AnalysedReport analysed{file};
     try {
         std::ifstream cipher = OpenReport(file);
         ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
@@ -20,14 +20,14 @@ TriagedReport TriageReport(const std::string& file, const std::string& key, std:
         ReportParser parser(codePage);
         for (std::string_view piece; !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
             parser.Feed(piece);
-        triaged.report = parser.Finish();
-        triaged.findings = DeriveFindings(*triaged.report);
+        analysed.report = parser.Finish();
+        analysed.findings = DeriveFindings(*analysed.report);
     } catch (const ReaderFailure& failure) {
-        triaged.exitStatus = failure.status;
-        triaged.failureStatus = failure.status == kReaderNotAReport ? "not-a-report" : "unreadable";
-        triaged.reason = failure.message;
+        analysed.exitStatus = failure.status;
+        analysed.failureStatus = failure.status == kReaderNotAReport ? "not-a-report" : "unreadable";
+        analysed.reason = failure.message;
     }
-    return triaged;
+    return analysed;
 }
 
 void StreamReportText(const std::string& file, const std::string& key, unsigned codePage,

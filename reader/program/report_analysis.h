@@ -10,7 +10,7 @@
 
 // One report read for the modes that take reports apart (--findings, --json, --html, --compare):
 // deciphered piece by piece into the parser, with its findings; or why it could not be read.
-struct TriagedReport {
+struct AnalysedReport {
     std::string file;
     int exitStatus = 0;          // a ReaderExit: kReaderReportFile or kReaderNotAReport when unread
     std::string failureStatus;   // "unreadable" or "not-a-report" when unread
@@ -18,11 +18,11 @@ struct TriagedReport {
     std::optional<ParsedReport> report;
     std::vector<Finding> findings;
 
-    bool Read() const { return report.has_value(); }
+    bool WasRead() const { return report.has_value(); }
 };
 
 // codePage: the one given on the command line, else the report's own language line decides.
-TriagedReport TriageReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage);
+AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage);
 
 // Reads the report's text again, in its code page as UTF-8 with control characters made visible,
 // and hands it on in pieces: the web page ends with it without the text being held in memory.

@@ -30,7 +30,7 @@ chmod +x osslsigncode-logged
 sign() {
   local certificate=$1 out=$2
   shift 2
-  bash "$sign_step" "$@" "$work/osslsigncode-logged" "$certificate/signing.p12" "$certificate/password.txt" \
+  bash "$sign_step" "$@" --pkcs12 "$certificate/signing.p12" "$work/osslsigncode-logged" "$certificate/password.txt" \
        "$source_dir" "$unsigned" "$out" >"$out.log" 2>&1
 }
 verifies() { "$osslsigncode" verify -CAfile "$1" -in "$2" >"$2.verify.log" 2>&1; }
@@ -83,8 +83,8 @@ sign trusted vouched.exe --ca-file trusted/ca.pem || fail "signing with the chec
 
 # --- A wrong password fails the step and leaves nothing behind.
 cp other/password.txt wrong-password.txt
-bash "$sign_step" "$work/osslsigncode-logged" trusted/signing.p12 wrong-password.txt "$source_dir" "$unsigned" \
-     wrong.exe >wrong.exe.log 2>&1 && fail "signing with a wrong password succeeded"
+bash "$sign_step" --pkcs12 trusted/signing.p12 "$work/osslsigncode-logged" wrong-password.txt "$source_dir" \
+     "$unsigned" wrong.exe >wrong.exe.log 2>&1 && fail "signing with a wrong password succeeded"
 ls wrong.exe* 2>/dev/null | grep -qv '\.log$' && fail "a failed signing left a file: $(ls wrong.exe*)"
 
 # --- The password is on no command line and in no output.

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""One version everywhere: the version resource of Dorvex.exe (its fixed part, which the window
-caption and the report header show, and its texts, which Explorer shows), `dorvex-read --version`
-and the newest section of CHANGELOG.md all name the same version.
+"""One version everywhere: the version resource of each shipped Windows program (its fixed part,
+which the window caption and the report header show, and its texts, which Explorer shows),
+`dorvex-read --version` and the newest section of CHANGELOG.md all name the same version. Each
+program's resource also names the product, its maker, what the program is and its own file name,
+as Explorer's Details tab shows them.
 
-    check_version.py DORVEX_EXE READER CHANGELOG
+    check_version.py READER CHANGELOG PROGRAM.exe...
 
 Debian's interpreter on purpose: pefile comes from the Debian package python3-pefile.
 """
+import os
 import re
 import subprocess
 import sys
@@ -20,21 +23,34 @@ def four_part(most, least):
     return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
 
 
+def string_table(pe, exe):
+    for info in (entry for group in getattr(pe, "FileInfo", []) for entry in group):
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                return {key.decode(): value.decode() for key, value in table.entries.items()}
+    sys.exit(f"FAIL: the version resource of {exe} has no texts")
+
+
 def resource_versions(exe):
+    """The versions the resource of exe names, and its faults besides."""
     pe = pefile.PE(exe)
     if not hasattr(pe, "VS_FIXEDFILEINFO"):
         sys.exit(f"FAIL: {exe} has no version resource")
+    name = os.path.basename(exe)
     fixed = pe.VS_FIXEDFILEINFO[0]
+    texts = string_table(pe, exe)
     found = {
-        "fixed file version": four_part(fixed.FileVersionMS, fixed.FileVersionLS),
-        "fixed product version": four_part(fixed.ProductVersionMS, fixed.ProductVersionLS),
+        f"{name} fixed file version": four_part(fixed.FileVersionMS, fixed.FileVersionLS),
+        f"{name} fixed product version": four_part(fixed.ProductVersionMS, fixed.ProductVersionLS),
     }
-    for info in (entry for group in pe.FileInfo for entry in group):
-        if info.Key == b"StringFileInfo":
-            for table in info.StringTable:
-                for key in (b"FileVersion", b"ProductVersion"):
-                    found[f'text "{key.decode()}"'] = table.entries.get(key, b"(missing)").decode()
-    return found
+    for key in ("FileVersion", "ProductVersion"):
+        found[f'{name} text "{key}"'] = texts.get(key, "(missing)")
+    expected = {"ProductName": "Dorvex", "CompanyName": "Velmora", "OriginalFilename": name}
+    faults = [f'{name}: "{key}" is {texts.get(key)!r}, expected {value!r}'
+              for key, value in expected.items() if texts.get(key) != value]
+    if not texts.get("FileDescription"):
+        faults.append(f'{name}: no "FileDescription"')
+    return found, faults
 
 
 def reader_version(reader):
@@ -56,14 +72,20 @@ def changelog_version(changelog):
 
 
 def main():
-    exe, reader, changelog = sys.argv[1:4]
-    versions = resource_versions(exe)
+    reader, changelog, *programs = sys.argv[1:]
+    versions, faults = {}, []
+    for exe in programs:
+        found, wrong = resource_versions(exe)
+        versions.update(found)
+        faults += wrong
     versions["dorvex-read --version"] = reader_version(reader)
     versions["newest section of CHANGELOG.md"] = changelog_version(changelog)
     for name, version in versions.items():
         print(f"{name}: {version}")
     if len(set(versions.values())) != 1:
-        sys.exit("FAIL: the versions differ")
+        faults.append("the versions differ")
+    if faults:
+        sys.exit("FAIL: " + "; ".join(faults))
 
 
 if __name__ == "__main__":

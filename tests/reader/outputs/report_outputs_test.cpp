@@ -5,6 +5,7 @@
 
 #include "reader/findings/findings.h"
 #include "reader/outputs/findings_text.h"
+#include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"

@@ -22,9 +22,9 @@ const std::string kRussian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8
 using Result = ReaderResult;
 
 // dorvex-read's modes that take reports apart, run on enciphered reports in a scratch folder.
-class TriageCommandLine : public ReaderScratch {
+class AnalysisCommandLine : public ReaderScratch {
 protected:
-    TriageCommandLine() : ReaderScratch("dorvex-triage-test")
+    AnalysisCommandLine() : ReaderScratch("dorvex-analysis-test")
     {
         environment = {{"DORVEX_REPORT_KEY", kKey}};
         fs::create_directories(folder / "queue");
@@ -52,7 +52,7 @@ std::vector<nlohmann::json> JsonLines(const std::string& text)
 
 }  // namespace
 
-TEST_F(TriageCommandLine, FindingsOfOneReport)
+TEST_F(AnalysisCommandLine, FindingsOfOneReport)
 {
     std::string report = Save("Dorvex.log", Complete());
     Result r = Run({"--findings", report});
@@ -64,7 +64,7 @@ TEST_F(TriageCommandLine, FindingsOfOneReport)
 
 // A ticket queue's folder: every report gets its object, also those that cannot be read, and the
 // exit status says that one failed.
-TEST_F(TriageCommandLine, JsonLinesOverAFolderOfReports)
+TEST_F(AnalysisCommandLine, JsonLinesOverAFolderOfReports)
 {
     Save("queue/1-ok.log", Complete());
     Save("queue/2-wrong-key.log", Complete(), kOtherKey);
@@ -88,7 +88,7 @@ TEST_F(TriageCommandLine, JsonLinesOverAFolderOfReports)
     EXPECT_EQ(Run({"--json", (folder / "queue" / "3-cut.log").string()}).status, kReaderCutShort);
 }
 
-TEST_F(TriageCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
+TEST_F(AnalysisCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
 {
     for (int i = 0; i < 5; ++i)
         Save("queue/" + std::to_string(i) + ".log", Complete());
@@ -100,7 +100,7 @@ TEST_F(TriageCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
 }
 
 // Nothing from a report reaches the terminal as a control character, in text or in JSON.
-TEST_F(TriageCommandLine, ControlCharactersAreEscaped)
+TEST_F(AnalysisCommandLine, ControlCharactersAreEscaped)
 {
     std::string report = Save("Dorvex.log", Lines({"Unknown error:", "-Step = Check program versions",
                                                    "-Error = \x1b]0;owned\x07 \x7f \x9b", "", ""}));
@@ -114,7 +114,7 @@ TEST_F(TriageCommandLine, ControlCharactersAreEscaped)
     EXPECT_EQ(JsonLines(json.out).at(0)["run_error"]["error"], "\x1b]0;owned\x07 \x7f \xC2\x9B");
 }
 
-TEST_F(TriageCommandLine, CodePageFromTheReportUnlessGiven)
+TEST_F(AnalysisCommandLine, CodePageFromTheReportUnlessGiven)
 {
     std::string report = Save("ru.log", Header("Windows7", kRussian) + kProducts);
     nlohmann::json object = JsonLines(Run({"--json", report}).out).at(0);
@@ -125,7 +125,7 @@ TEST_F(TriageCommandLine, CodePageFromTheReportUnlessGiven)
     EXPECT_EQ(object["codepage_source"], "option");
 }
 
-TEST_F(TriageCommandLine, WebPage)
+TEST_F(AnalysisCommandLine, WebPage)
 {
     std::string settings = Lines({"[Read ini files]", "**********", "EVIL&'.INI", "**********",
                                   "x=<script>alert(1)</script>\x1b[2J", "", ""});
@@ -149,7 +149,7 @@ TEST_F(TriageCommandLine, WebPage)
     EXPECT_TRUE(fs::exists(folder / "pages" / "b.log.html"));
 }
 
-TEST_F(TriageCommandLine, CompareTwoReports)
+TEST_F(AnalysisCommandLine, CompareTwoReports)
 {
     std::string before = Save("old.log", Complete());
     std::string after = Save("new.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan);
@@ -170,7 +170,7 @@ TEST_F(TriageCommandLine, CompareTwoReports)
     EXPECT_NE(unreadable.err.find("missing.log"), std::string::npos);
 }
 
-TEST_F(TriageCommandLine, OptionsThatDoNotGoTogether)
+TEST_F(AnalysisCommandLine, OptionsThatDoNotGoTogether)
 {
     std::string report = Save("Dorvex.log", Complete());
     const std::vector<std::string> refused[] = {
@@ -178,6 +178,10 @@ TEST_F(TriageCommandLine, OptionsThatDoNotGoTogether)
         {"--html", "--findings", report},
         {"--compare", report},
         {"--compare", report, report, "--findings"},
+        {"--compare", "--html", report, report},
+        {"--compare", report, report, report},
+        {"--json", "--html", report},
+        {"--compare", "--raw", report, report},
         {"--findings", "--raw", report},
         {"--html", report, report},  // two pages need a folder
         {"--json"},
@@ -185,5 +189,75 @@ TEST_F(TriageCommandLine, OptionsThatDoNotGoTogether)
     for (const auto& args : refused) {
         Result r = Run(args);
         EXPECT_EQ(r.status, kReaderUsage) << args.front() << " " << args.back() << ": " << r.err;
+    }
+}
+
+// Every documented option works wherever it stands: each mode's options in several orders give
+// what the first order gives. "--compare --json OLD NEW" was refused while "--compare OLD NEW
+// --json" worked, since --compare took the two arguments after it.
+TEST_F(AnalysisCommandLine, OptionsInAnyOrder)
+{
+    std::string before = Save("old.log", Complete());
+    std::string after = Save("new.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan);
+    std::string keyFile = WriteFile("key.txt", kKey + "\n");
+    std::string written = (folder / "written.txt").string();
+    environment.clear();  // the key comes from --key-file, which must be found wherever it stands
+
+    struct Mode {
+        std::string name;
+        std::vector<std::vector<std::string>> orders;
+        bool toFile = false;  // the output is in written, not on standard output
+    };
+    using Args = std::vector<std::string>;
+    const std::string k = "--key-file";
+    const Mode modes[] = {
+        {"text", {Args{k, keyFile, "--codepage", "1251", before}, Args{before, "--codepage", "1251", k, keyFile},
+                  Args{"--codepage", "1251", before, k, keyFile}}},
+        {"text, raw, to a file",
+         {Args{k, keyFile, "--raw", "-o", written, before}, Args{before, "-o", written, "--raw", k, keyFile},
+          Args{"-o", written, before, k, keyFile, "--raw"}},
+         true},
+        {"findings",
+         {Args{k, keyFile, "--findings", before, after}, Args{before, after, "--findings", k, keyFile},
+          Args{before, "--findings", k, keyFile, after}}},
+        {"json with a code page",
+         {Args{k, keyFile, "--json", "--codepage", "1252", before, after},
+          Args{"--codepage", "1252", before, "--json", after, k, keyFile},
+          Args{before, after, k, keyFile, "--codepage", "1252", "--json"}}},
+        {"web page",
+         {Args{k, keyFile, "--html", before, "-o", written}, Args{"-o", written, before, k, keyFile, "--html"},
+          Args{before, "--html", "-o", written, k, keyFile}},
+         true},
+        {"compare",
+         {Args{k, keyFile, "--compare", before, after}, Args{before, after, "--compare", k, keyFile},
+          Args{"--compare", k, keyFile, before, after}}},
+        {"compare as JSON",
+         {Args{k, keyFile, "--compare", before, after, "--json"},
+          Args{"--compare", "--json", before, after, k, keyFile},
+          Args{"--json", k, keyFile, "--compare", before, after},
+          Args{"--compare", before, "--json", after, k, keyFile},
+          Args{before, after, "--json", "--compare", k, keyFile}}},
+        {"compare to a file",
+         {Args{k, keyFile, "--compare", before, after, "-o", written},
+          Args{"-o", written, "--compare", k, keyFile, before, after}},
+         true},
+    };
+    for (const Mode& mode : modes) {
+        std::string first;
+        for (const Args& args : mode.orders) {
+            std::filesystem::remove(written);
+            Result r = Run(args);
+            EXPECT_EQ(r.status, kReaderOk) << mode.name << ": " << r.err;
+            std::string output = r.out;
+            if (mode.toFile) {
+                std::ifstream file(written, std::ios::binary);
+                output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            }
+            EXPECT_FALSE(output.empty()) << mode.name;
+            if (&args == &mode.orders.front())
+                first = output;
+            else
+                EXPECT_EQ(output, first) << mode.name << ", order " << (&args - &mode.orders.front() + 1);
+        }
     }
 }

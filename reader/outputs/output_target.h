@@ -9,12 +9,12 @@
 // and put in place only when everything was written, so a report that fails half-way (a read
 // error, a full disk) leaves neither a partial file nor a damaged earlier one. A name that is not
 // a regular file (a terminal, a pipe) is written directly.
-class Output {
+class OutputTarget {
 public:
-    Output(const std::optional<std::string>& file, std::ostream& out);
-    ~Output();
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
+    OutputTarget(const std::optional<std::string>& file, std::ostream& out);
+    ~OutputTarget();
+    OutputTarget(const OutputTarget&) = delete;
+    OutputTarget& operator=(const OutputTarget&) = delete;
 
     std::ostream& stream() { return *out_; }
     // What the messages call the output: "standard output" or "the output file "…"".

@@ -1,11 +1,11 @@
-#include "reader/outputs/output_file.h"
+#include "reader/outputs/output_target.h"
 
 #include <system_error>
 
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 
-Output::Output(const std::optional<std::string>& file, std::ostream& out) : out_(&out)
+OutputTarget::OutputTarget(const std::optional<std::string>& file, std::ostream& out) : out_(&out)
 {
     if (!file)
         return;
@@ -24,7 +24,7 @@ Output::Output(const std::optional<std::string>& file, std::ostream& out) : out_
     out_ = &file_;
 }
 
-Output::~Output()
+OutputTarget::~OutputTarget()
 {
     if (partial_.empty())
         return;
@@ -33,7 +33,7 @@ Output::~Output()
     std::filesystem::remove(partial_, ignored);
 }
 
-void Output::Close()
+void OutputTarget::Close()
 {
     if (!out_->flush())
         throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
