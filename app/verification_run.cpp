@@ -5,6 +5,7 @@
 #include <new>
 
 #include "checks/stages.h"
+#include "report_format/report_lines.h"
 #include "report/save_report.h"
 #include "sysinfo/file_version.h"
 #include "sysinfo/report_header.h"
@@ -30,10 +31,10 @@ FormActions ApplicationFormActions()
 
 namespace {
 
-void StartStep(TfrmMain& form, std::wstring& stepName, const wchar_t* name)
+void StartStep(TfrmMain& form, std::wstring& stepName, std::string_view name)
 {
-    stepName = name;
-    form.AddToLog(L"[" + stepName + L"]", false, true);
+    stepName = ReportText<wchar_t>(name);
+    form.AddToLog(HeadingLine<wchar_t>(name), false, true);
 }
 
 // An empty card reader or floppy slot would otherwise stop the scan with the system's "no disk"
@@ -54,7 +55,7 @@ private:
 void PutErrorBlockInFront(TfrmMain& form, const std::wstring& stepName, const std::wstring& message)
 {
     try {
-        form.PutInFrontOfLog(L"Unknown error:\r\n-Step = " + stepName + L"\r\n-Error = " + message + L"\r\n\r\n\r\n");
+        form.PutInFrontOfLog(ErrorBlock<wchar_t>(stepName, message));
     } catch (const std::bad_alloc&) {
         // A report too large to grow by the block is still offered for saving as it stands.
     }
@@ -73,13 +74,13 @@ void RunVerification(TfrmMain& form, const RunStages& stages)
     std::wstring failure;
     bool failed = false;
     try {
-        StartStep(form, stepName, L"Check program versions");
+        StartStep(form, stepName, kStepCheckProgramVersions);
         SpecialFolder programFiles = stages.checkProgramVersions(form);
 
-        StartStep(form, stepName, L"Check write privileges");
+        StartStep(form, stepName, kStepCheckWritePrivileges);
         SpecialFolder localAppData = stages.checkWritePrivileges(form);
 
-        StartStep(form, stepName, L"Check VirtualStore");
+        StartStep(form, stepName, kStepCheckVirtualStore);
         stages.checkVirtualStore(form, programFiles, localAppData);
 
         // About one second with a full bar; the window takes no input meanwhile.
@@ -88,18 +89,18 @@ void RunVerification(TfrmMain& form, const RunStages& stages)
             GetSeams().sleep(10);
         }
 
-        StartStep(form, stepName, L"Read ini files");
+        StartStep(form, stepName, kStepReadIniFiles);
         stages.dumpIniFiles(form);
 
-        stepName = L"Scan drives";
-        form.AddToLog(L"Scanning...", false, true);
+        stepName = ReportText<wchar_t>(kStepScanDrives);
+        form.AddToLog(ReportText<wchar_t>(kScanningLine), false, true);
         stages.scanDrives(form);
         // The scan let messages run: the user may have minimised the window meanwhile.
         if (view.IsMinimised())
             view.Restore();
 
-        stepName = L"Add header";
-        form.PutInFrontOfLog(stages.buildReportHeader() + L"\r\n\r\n\r\n");
+        stepName = ReportText<wchar_t>(kStepAddHeader);
+        form.PutInFrontOfLog(stages.buildReportHeader() + ReportText<wchar_t>(kBlockEnd));
     } catch (...) {
         // Whatever escapes (the program's Error, an allocation failure, anything thrown) ends in the
         // error block, so the report is still offered for saving.

@@ -11,6 +11,7 @@
 #include "checks/stages.h"
 #include "checks/wow64_redirection.h"
 #include "common/error.h"
+#include "report_format/report_lines.h"
 #include "sysinfo/file_version.h"
 #include "win/seams.h"
 #include "win/system_library.h"
@@ -62,8 +63,8 @@ void PrintScanLines(TfrmMain& form)
 {
     StringList& results = *form.FScanResults;
     if (!results.empty()) {
-        results.push_back(L"-DLL  ");
-        results.push_back(L"-EXE  ");
+        results.push_back(ScanGroupLine<wchar_t>(kLibraryGroup));
+        results.push_back(ScanGroupLine<wchar_t>(kProgramGroup));
         SortScanLines(results);
         for (const std::wstring& line : results)
             form.AddToLog(line, false, true);
@@ -104,7 +105,7 @@ void ScanDrives(TfrmMain& form)
             try {
                 scanner.ScanFolder(root);
             } catch (const Error& e) {
-                form.FScanErrors->push_back(L"-Error scanning drive " + root + L": " + e.message());
+                form.FScanErrors->push_back(ScanErrorLine<wchar_t>(kScanDriveErrorPrefix, root, e.message()));
             }
         }
     }

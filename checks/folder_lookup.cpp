@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "report_format/report_lines.h"
 #include "run/main_form.h"
 #include "win/seams.h"
 
@@ -9,12 +10,12 @@ SpecialFolder LookupSpecialFolder(int csidl)
 {
     wchar_t path[1025] = {};
     if (GetSeams().getFolderPath(csidl, path) != S_OK)
-        return {kUnableToGetFolder, false};
+        return {ReportText<wchar_t>(kUnableToGetFolder), false};
     return {path, true};
 }
 
-void AddFolderLine(TfrmMain& form, std::wstring_view label, const SpecialFolder& folder)
+void AddFolderLine(TfrmMain& form, std::string_view folderName, const SpecialFolder& folder)
 {
-    form.AddToLog(label, false, false);
+    form.AddToLog(FolderLabel<wchar_t>(folderName), false, false);
     form.AddToLog(folder.text, true, true);
 }

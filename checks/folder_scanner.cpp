@@ -7,6 +7,7 @@
 #include "run/main_form.h"
 #include "checks/wow64_redirection.h"
 #include "common/error.h"
+#include "report_format/report_lines.h"
 #include "sysinfo/file_version.h"
 #include "win/seams.h"
 #include "win/unique_handle.h"
@@ -94,7 +95,7 @@ void FolderScanner::ScanPath()
         } while (seams.findNextFile(search.get(), &entry));
     } catch (const Error& e) {
         path_.resize(folderLength);
-        form_.FScanErrors->push_back(L"-Error scanning directory " + path_ + L": " + e.message());
+        form_.FScanErrors->push_back(ScanErrorLine<wchar_t>(kScanFolderErrorPrefix, path_, e.message()));
     }
 }
 
@@ -138,18 +139,18 @@ void FolderScanner::CheckCandidate(std::wstring_view name, size_t folderLength, 
         try {
             version = GetFileVersionText(path_);
         } catch (const Error&) {
-            form_.FScanErrors->push_back(L"-Unable to get file version of " + path_);
+            form_.FScanErrors->push_back(PrefixedLine<wchar_t>(kNoFileVersionPrefix, path_));
             return;
         }
-        form_.FScanResults->push_back(L"-DLL Found " + std::wstring(name) + L" (" + version + L") in " +
-                                      path_.substr(0, folderLength));
+        form_.FScanResults->push_back(
+            LibraryFoundLine<wchar_t>(name, version, std::wstring_view(path_).substr(0, folderLength)));
         return;
     }
 
     const std::wstring_view prefix = name.substr(0, kPrefixLength);
     if (std::any_of(kProgramPrefixes.begin(), kProgramPrefixes.end(),
                     [prefix](std::wstring_view known) { return EqualsUpper(prefix, known); }))
-        form_.FScanResults->push_back(L"-EXE Found " + std::wstring(name) + L" in " + path_.substr(0, folderLength));
+        form_.FScanResults->push_back(ProgramFoundLine<wchar_t>(name, std::wstring_view(path_).substr(0, folderLength)));
 }
 
 void FolderScanner::ShowAndLetMessagesRun(bool showAtOnce)

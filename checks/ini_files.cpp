@@ -7,6 +7,7 @@
 #include "run/main_form.h"
 #include "checks/text_file.h"
 #include "common/error.h"
+#include "report_format/report_lines.h"
 #include "win/failure_message.h"
 #include "win/seams.h"
 #include "win/system_error.h"
@@ -37,7 +38,7 @@ void DumpSettingsFiles(TfrmMain& form, const std::wstring& folder, const std::ws
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
         const std::wstring name = DisplayName(entry.cFileName);
-        const std::wstring frame(name.length(), L'*');
+        const std::wstring frame = SettingsFrameLine<wchar_t>(name.length());
         form.AddToLog(frame, false, true);
         form.AddToLog(name, false, true);
         form.AddToLog(frame, false, true);
@@ -57,20 +58,21 @@ void DumpSettingsFiles(TfrmMain& form, const std::wstring& folder, const std::ws
 
 void AddListingError(TfrmMain& form, const std::wstring& pattern)
 {
-    form.FScanErrors->push_back(L"-Error scanning directory " + pattern + L": " + CurrentFailureMessage());
+    form.FScanErrors->push_back(ScanErrorLine<wchar_t>(kScanFolderErrorPrefix, pattern, CurrentFailureMessage()));
 }
 
 }  // namespace
 
 void DumpIniFiles(TfrmMain& form)
 {
-    if (form.FAppData == kUnableToGetFolder)
+    if (form.FAppData == ReportText<wchar_t>(kUnableToGetFolder))
         return;
     std::wstring folder = form.FAppData;
     if (folder.empty() || folder.back() != L'\\')
         folder += L'\\';
     folder += L"Velmora";
-    const std::wstring pattern = folder + L"\\*.ini";
+    std::wstring pattern = folder;
+    pattern += ReportText<wchar_t>(kSettingsFilesPattern);
     try {
         DumpSettingsFiles(form, folder, pattern);
     } catch (const Error&) {

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "report_format/report_lines.h"
 #include "run/main_form.h"
 #include "sysinfo/file_version.h"
 #include "win/system_error.h"
@@ -18,7 +19,7 @@ constexpr const wchar_t* kProductFiles[] = {
 SpecialFolder CheckProgramVersions(TfrmMain& form)
 {
     SpecialFolder programFiles = LookupSpecialFolder(CSIDL_PROGRAM_FILESX86);
-    AddFolderLine(form, L"CSIDL_PROGRAM_FILESX86 = ", programFiles);
+    AddFolderLine(form, kProgramFilesFolder, programFiles);
 
     if (programFiles.found) {
         for (const wchar_t* name : kProductFiles) {
@@ -26,10 +27,10 @@ SpecialFolder CheckProgramVersions(TfrmMain& form)
             // A product file without version information is not handled here: its failure ends the
             // run's stages and names this step.
             if (FileExists(path))
-                form.AddToLog(L"-Found " + path + L", version " + GetFileVersionText(path), false, true);
+                form.AddToLog(ProductFoundLine<wchar_t>(path, GetFileVersionText(path)), false, true);
         }
     } else {
-        form.AddToLog(L"-No Velmora products found", false, true);
+        form.AddToLog(ReportText<wchar_t>(kNoProductsLine), false, true);
     }
 
     form.AddToLog(L"", false, true);

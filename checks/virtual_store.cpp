@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "report_format/report_lines.h"
 #include "run/main_form.h"
 #include "checks/folder_tree_delete.h"
 #include "checks/stages.h"
@@ -56,19 +57,19 @@ void DeleteVirtualStoreFolder(TfrmMain& form, const std::wstring& store, const s
     if (!DirectoryExists(path))
         return;
     if (!IsRealFolderChain(store, copy)) {
-        form.AddToLog(L"-Unable to delete directory " + path, false, true);
+        form.AddToLog(PrefixedLine<wchar_t>(kVirtualStoreUnableToDeletePrefix, path), false, true);
         return;
     }
     try {
         DeleteFolderTree(path);
     } catch (const std::exception&) {
-        form.AddToLog(L"-Error trying to delete directory " + path, false, true);
+        form.AddToLog(PrefixedLine<wchar_t>(kVirtualStoreErrorPrefix, path), false, true);
         return;
     }
     if (DirectoryExists(path))
-        form.AddToLog(L"-Unable to delete directory " + path, false, true);
+        form.AddToLog(PrefixedLine<wchar_t>(kVirtualStoreUnableToDeletePrefix, path), false, true);
     else
-        form.AddToLog(L"-Directory " + path + L" deleted", false, true);
+        form.AddToLog(VirtualStoreDeletedLine<wchar_t>(path), false, true);
 }
 
 void CheckVirtualStore(TfrmMain& form, const SpecialFolder& programFiles, const SpecialFolder& localAppData)
@@ -80,7 +81,7 @@ void CheckVirtualStore(TfrmMain& form, const SpecialFolder& programFiles, const 
                                  GetToken(programFiles.text, 2, L"\\", L"") + L"\\Velmora");
     }
     form.AddToLog(L"", false, true);
-    form.AddToLog(L"VirtualStore checked!", false, true);
+    form.AddToLog(ReportText<wchar_t>(kVirtualStoreCheckedLine), false, true);
     form.AddToLog(L"", false, true);
     form.AddToLog(L"", false, true);
 }

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "report_format/report_lines.h"
 #include "run/main_form.h"
 #include "checks/write_test.h"
 #include "sysinfo/path_fields.h"
@@ -16,9 +17,9 @@ std::wstring ParentFolder(const std::wstring& path)
 }
 
 // The folder line, then the write test in the given subfolder when the lookup succeeded.
-void ReportAndTest(TfrmMain& form, std::wstring_view label, const SpecialFolder& folder, std::wstring_view subfolder)
+void ReportAndTest(TfrmMain& form, std::string_view folderName, const SpecialFolder& folder, std::wstring_view subfolder)
 {
-    AddFolderLine(form, label, folder);
+    AddFolderLine(form, folderName, folder);
     if (folder.found)
         RunWriteTest(form, folder.text + L"\\" + std::wstring(subfolder));
 }
@@ -30,17 +31,17 @@ SpecialFolder CheckWritePrivileges(TfrmMain& form)
     SpecialFolder commonDocuments = LookupSpecialFolder(CSIDL_COMMON_DOCUMENTS);
     if (commonDocuments.found)
         commonDocuments.text = ParentFolder(commonDocuments.text);
-    ReportAndTest(form, L"CSIDL_COMMON_DOCUMENTS = ", commonDocuments, L"Velmora");
-    ReportAndTest(form, L"CSIDL_COMMON_APPDATA = ", LookupSpecialFolder(CSIDL_COMMON_APPDATA), L"Velmora");
+    ReportAndTest(form, kCommonDocumentsFolder, commonDocuments, L"Velmora");
+    ReportAndTest(form, kCommonAppDataFolder, LookupSpecialFolder(CSIDL_COMMON_APPDATA), L"Velmora");
 
     SpecialFolder localAppData = LookupSpecialFolder(CSIDL_LOCAL_APPDATA);
-    ReportAndTest(form, L"CSIDL_LOCAL_APPDATA = ", localAppData, L"Velmora");
+    ReportAndTest(form, kLocalAppDataFolder, localAppData, L"Velmora");
 
     // The settings files stage reads this, the failure text included.
     SpecialFolder appData = LookupSpecialFolder(CSIDL_APPDATA);
     form.FAppData = appData.text;
-    ReportAndTest(form, L"CSIDL_APPDATA = ", appData, L"Velmora");
+    ReportAndTest(form, kAppDataFolder, appData, L"Velmora");
 
-    ReportAndTest(form, L"CSIDL_PERSONAL = ", LookupSpecialFolder(CSIDL_PERSONAL), L"My Velmora Projects");
+    ReportAndTest(form, kPersonalFolder, LookupSpecialFolder(CSIDL_PERSONAL), L"My Velmora Projects");
     return localAppData;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "report_format/report_lines.h"
 #include "run/main_form.h"
 #include "win/system_error.h"
 #include "win/unique_handle.h"
@@ -11,6 +12,7 @@ void RunWriteTest(TfrmMain& form, const std::wstring& target)
     const std::wstring testFolder = target + L"\\VL_TestDirectory";
     const std::wstring testFile = testFolder + L"\\VL_TestFile.txt";
     auto line = [&form](const std::wstring& text) { form.AddToLog(text, false, true); };
+    auto step = [&line](WriteStep kind, const std::wstring& path) { line(WriteStepLine<wchar_t>(kind, path)); };
 
     bool ok = true;
     bool targetCreated = false;
@@ -18,16 +20,16 @@ void RunWriteTest(TfrmMain& form, const std::wstring& target)
     bool testFolderCreated = false;
 
     if (DirectoryExists(target)) {
-        line(L"- Directory " + target + L" exists");
+        step(WriteStep::kDirectoryExists, target);
         targetPresent = true;
     } else {
-        line(L"- Directory " + target + L" does not exist");
+        step(WriteStep::kDirectoryMissing, target);
         if (::CreateDirectoryW(target.c_str(), nullptr)) {
-            line(L"- Directory " + target + L" created");
+            step(WriteStep::kDirectoryCreated, target);
             targetCreated = true;
             targetPresent = true;
         } else {
-            line(L"- Unable to create directory " + target);
+            step(WriteStep::kUnableToCreateDirectory, target);
             ok = false;
         }
     }
@@ -35,10 +37,10 @@ void RunWriteTest(TfrmMain& form, const std::wstring& target)
     if (targetPresent) {
         // Fails on a test folder left over from an interrupted run too: that folder is not ours.
         if (::CreateDirectoryW(testFolder.c_str(), nullptr)) {
-            line(L"- Directory " + testFolder + L" created");
+            step(WriteStep::kDirectoryCreated, testFolder);
             testFolderCreated = true;
         } else {
-            line(L"- Unable to create directory " + testFolder);
+            step(WriteStep::kUnableToCreateDirectory, testFolder);
             ok = false;
         }
     }
@@ -47,40 +49,40 @@ void RunWriteTest(TfrmMain& form, const std::wstring& target)
         UniqueFile file(::CreateFileW(testFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (!file) {
-            line(L"- Unable to create file " + testFile);
+            step(WriteStep::kUnableToCreateFile, testFile);
             ok = false;
         } else {
-            line(L"- File " + testFile + L" created");
+            step(WriteStep::kFileCreated, testFile);
             file.reset();  // the system deletes the file as its only handle closes
             if (FileExists(testFile))
                 ::DeleteFileW(testFile.c_str());
             if (FileExists(testFile)) {
-                line(L"- Unable to delete file " + testFile);
+                step(WriteStep::kUnableToDeleteFile, testFile);
                 ok = false;
             } else {
-                line(L"- File " + testFile + L" deleted");
+                step(WriteStep::kFileDeleted, testFile);
             }
         }
 
         if (::RemoveDirectoryW(testFolder.c_str())) {
-            line(L"- Directory " + testFolder + L" removed");
+            step(WriteStep::kDirectoryRemoved, testFolder);
         } else {
-            line(L"- Unable to remove directory " + testFolder);
+            step(WriteStep::kUnableToRemoveDirectory, testFolder);
             ok = false;
         }
     }
 
     if (targetCreated) {
         if (::RemoveDirectoryW(target.c_str())) {
-            line(L"- Directory " + target + L" removed");
+            step(WriteStep::kDirectoryRemoved, target);
         } else {
-            line(L"- Unable to remove directory " + target);
+            step(WriteStep::kUnableToRemoveDirectory, target);
             ok = false;
         }
     }
 
     line(L"");
-    line(ok ? L"Write test ok!" : L"WRITE TEST KO!");
+    line(WriteTestVerdictLine<wchar_t>(ok));
     line(L"");
     line(L"");
 }

@@ -1,5 +1,7 @@
 #include "run/main_form.h"
 
+#include "report_format/report_append.h"
+
 void TfrmMain::FormCreate()
 {
     if (actions_.programVersion)
@@ -33,14 +35,7 @@ void TfrmMain::btnVerifyClick()
 
 void TfrmMain::AddToLog(std::wstring_view text, bool separated, bool lineEnd)
 {
-    if (FLogData.empty())
-        FLogData = text;
-    else if (separated)
-        (FLogData += L' ') += text;
-    else
-        FLogData += text;
-    if (lineEnd && !FLogData.empty())
-        FLogData += L"\r\n";
+    AppendToReport(FLogData, text, separated, lineEnd);
 }
 
 void TfrmMain::PutInFrontOfLog(std::wstring_view block)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "report_format/report_lines.h"
 #include "sysinfo/file_version.h"
 #include "sysinfo/windows_identity.h"
 #include "win/seams.h"
@@ -52,21 +53,18 @@ std::wstring FormatHeaderDateTime(const SYSTEMTIME& time, const RegionalSettings
 
 std::wstring FormatReportHeader(const SYSTEMTIME& time, const RegionalSettings& settings, const HeaderFacts& facts)
 {
-    const std::wstring crlf = L"\r\n";
-    std::wstring header = L"Dorvex.exe, version " + facts.programVersion + crlf + crlf;
-    header += L"Performed on: " + FormatHeaderDateTime(time, settings) + crlf + crlf;
-    header += L"MS Windows type = " + facts.windowsName;
-    if (facts.isServer)
-        header += L" (This is a MS Windows server)";
-    header += crlf;
-    header += L"MS Windows version = " + std::to_wstring(facts.majorVersion) + L"." +
-              std::to_wstring(facts.minorVersion) + crlf + crlf;
-    header += L"MS Windows language = " + facts.languageName + crlf;
-    header += L"-Date Separator = " + std::wstring(1, settings.dateSeparator) + crlf;
-    header += L"-Decimal Separator = " + std::wstring(1, settings.decimalSeparator) + crlf;
-    header += L"-Thousand Separator = " + std::wstring(1, settings.thousandSeparator) + crlf;
-    header += L"-Time Separator = " + std::wstring(1, settings.timeSeparator);
-    return header;
+    HeaderValues<wchar_t> values;
+    values.programVersion = facts.programVersion;
+    values.performedOn = FormatHeaderDateTime(time, settings);
+    values.windowsType = facts.windowsName;
+    values.server = facts.isServer;
+    values.windowsVersion = std::to_wstring(facts.majorVersion) + L"." + std::to_wstring(facts.minorVersion);
+    values.language = facts.languageName;
+    values.dateSeparator = settings.dateSeparator;
+    values.decimalSeparator = settings.decimalSeparator;
+    values.thousandSeparator = settings.thousandSeparator;
+    values.timeSeparator = settings.timeSeparator;
+    return HeaderText(values);
 }
 
 std::wstring BuildReportHeader()

@@ -2,7 +2,7 @@
 #   app                       entry point, the Win32 window, the run's sequence of stages
 #   checks, report, sysinfo   the stages, saving and the cipher, the system facts they use
 #   run                       the state the stages share (report log, scan lists, cancel flag, view)
-#   win, common               the Win32 layer and the error type
+#   win, common, report_format  the Win32 layer, the error type, the report's line texts (portable)
 # reader is a program of its own over the cipher. Inside it, one folder per stage of its pipeline,
 # in order; a stage includes only from itself, the stages before it and base/. In outputs/ no
 # renderer includes another: a file includes only the files of its own renderer (html_output and
@@ -11,15 +11,16 @@
 cmake_minimum_required(VERSION 3.25)
 
 # What each folder may include besides itself.
-set(allowed_app     checks report sysinfo run win common)
-set(allowed_checks  sysinfo run win common)
-set(allowed_report  sysinfo run win common)
-set(allowed_sysinfo win common)
-set(allowed_run     win common)
-set(allowed_win     common)
+set(allowed_app     checks report sysinfo run win common report_format)
+set(allowed_checks  sysinfo run win common report_format)
+set(allowed_report  sysinfo run win common report_format)
+set(allowed_sysinfo win common report_format)
+set(allowed_run     win common report_format)
+set(allowed_win     common report_format)
 set(allowed_common  "")
-set(allowed_reader  report win common)
-set(layers app checks report sysinfo run win common reader)
+set(allowed_report_format "")
+set(allowed_reader  report win common report_format)
+set(layers app checks report sysinfo run win common report_format reader)
 
 # The reader's stages in pipeline order (rules/ is support's own rules, between findings and compare).
 set(reader_stages base codepage decipher model parse findings rules compare outputs cli program)

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "reader/model/header_fields.h"
 #include "reader/base/ascii_text.h"
 
 namespace {
@@ -33,20 +34,13 @@ Entries HeaderEntries(const ParsedReport& report)
     entries["status"] = {"status", StatusName(report.status)};
     if (!report.header)
         return entries;
-    const ReportHeader& h = *report.header;
-    // The date of the run differs between any two reports and says nothing about the machine.
-    const std::pair<const char*, std::string> facts[] = {
-        {"program version", h.programVersion.value},
-        {"Windows type", h.windowsType.value + (h.server ? " (server)" : "")},
-        {"Windows version", h.windowsVersion.value},
-        {"language", h.language.value},
-        {"date separator", h.dateSeparator.value},
-        {"decimal separator", h.decimalSeparator.value},
-        {"thousand separator", h.thousandSeparator.value},
-        {"time separator", h.timeSeparator.value},
-    };
-    for (const auto& [name, value] : facts)
-        entries[name] = {name, value};
+    for (const HeaderFieldSpec& field : kHeaderFields) {
+        // The date of the run differs between any two reports and says nothing about the machine.
+        if (field.member == &ReportHeader::performedOn)
+            continue;
+        const std::string name(field.name);
+        entries[name] = {name, HeaderFieldText(*report.header, field)};
+    }
     return entries;
 }
 
@@ -80,8 +74,7 @@ Entries WriteTestEntries(const ParsedReport& report)
 {
     Entries entries;
     for (const DataFolder& folder : report.dataFolders) {
-        std::string verdict = !folder.folder.found ? "no folder" : !folder.verdict ? "not finished"
-                              : folder.writeTestOk ? "ok" : "KO";
+        const std::string verdict = WriteTestOutcomeName(folder);
         entries[folder.folder.label] = {folder.folder.label, verdict + " (" + folder.folder.folder + ")"};
     }
     return entries;

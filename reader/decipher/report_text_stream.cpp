@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "report_format/report_lines.h"
+
 namespace {
 
 // The report's key is the GUID text, hashed with SHA-1; the vector is derived from the key.
 constexpr std::string_view kDigestName = "SHA1";
 
-constexpr std::string_view kReportBeginnings[] = {"Dorvex.exe, version ", "Unknown error:"};
+constexpr std::string_view kReportBeginnings[] = {kProgramVersionPrefix, kErrorBlockFirstLine};
 
 constexpr std::size_t LongestBeginning()
 {

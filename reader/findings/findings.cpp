@@ -6,12 +6,12 @@
 
 #include "reader/base/ascii_text.h"
 #include "reader/findings/finding_codes.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
-constexpr std::string_view kUnableToGetVersion = "-Unable to get file version of ";
 // The settings files stage reports its failure with its search pattern, which ends like this.
-constexpr std::string_view kSettingsPattern = "\\*.ini: ";
+const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::string(kScanErrorSeparator);
 
 void Add(std::vector<Finding>& findings, FindingCode code, std::string message, std::vector<ReportLine> lines,
          std::string subject = {})
@@ -42,9 +42,9 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
     Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
             ". The report has no header and holds only the stages that ran.",
-        {{1, "Unknown error:"},
-         {error.step.number, "-Step = " + error.step.text},
-         {error.error.number, "-Error = " + error.error.text}});
+        {{1, std::string(kErrorBlockFirstLine)},
+         {error.step.number, PrefixedLine<char>(kErrorStepPrefix, error.step.text)},
+         {error.error.number, PrefixedLine<char>(kErrorMessagePrefix, error.error.text)}});
 }
 
 void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
@@ -53,35 +53,36 @@ void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
         return;
     const ReportHeader& header = *report.header;
     auto line = [](const HeaderField& field, std::string_view prefix) {
-        return ReportLine{field.line, std::string(prefix) + field.value};
+        return ReportLine{field.line, PrefixedLine<char>(prefix, field.value)};
     };
     if (header.decimalSeparator.line && header.thousandSeparator.line &&
         header.decimalSeparator.value == header.thousandSeparator.value)
         Add(findings, FindingCode::kSeparatorsConflict,
             "The decimal separator and the thousand separator are both " + Quoted(header.decimalSeparator.value) +
                 " in the user's regional settings: numbers that the programs write or read can be misread.",
-            {line(header.decimalSeparator, "-Decimal Separator = "),
-             line(header.thousandSeparator, "-Thousand Separator = ")});
+            {line(header.decimalSeparator, kDecimalSeparatorPrefix),
+             line(header.thousandSeparator, kThousandSeparatorPrefix)});
     if (header.windowsType.line && header.windowsType.value == "Unknown")
         Add(findings, FindingCode::kWindowsUnrecognised,
             "Dorvex did not recognise this Windows release (\"Unknown\"); it may be newer than this version of "
             "Dorvex knows, and the release name is no guide here.",
-            {{header.windowsType.line, "MS Windows type = " + header.windowsType.value}});
+            {line(header.windowsType, kWindowsTypePrefix)});
 }
 
 ReportLine FolderLineText(const FolderLine& folder)
 {
-    return {folder.line, folder.label + " =  " + folder.folder};
+    // The label, then the folder after the blank that the log puts before a value.
+    return {folder.line, FolderLabel<char>(folder.label) + " " + folder.folder};
 }
 
 // What a missing folder keeps the run from doing.
 std::string WhatAMissingFolderPrevents(const std::string& label)
 {
-    if (label == "CSIDL_PROGRAM_FILESX86")
+    if (label == kProgramFilesFolder)
         return "no product versions were checked and no VirtualStore copy was looked for";
-    if (label == "CSIDL_LOCAL_APPDATA")
+    if (label == kLocalAppDataFolder)
         return "its write test did not run and no VirtualStore copy was looked for";
-    if (label == "CSIDL_APPDATA")
+    if (label == kAppDataFolder)
         return "its write test did not run and the settings files were not read";
     return "its write test did not run";
 }
@@ -96,7 +97,7 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
     for (const FolderLine* folder : folders)
         if (!folder->found)
             Add(findings, FindingCode::kFolderUnavailable,
-                "Windows did not give the folder " + folder->label + " (\"Unable to get folder\"), so " +
+                "Windows did not give the folder " + folder->label + " (" + Quoted(kUnableToGetFolder) + "), so " +
                     WhatAMissingFolderPrevents(folder->label) + ".",
                 {FolderLineText(*folder)}, folder->label);
 
@@ -104,12 +105,12 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
         if (!folder.verdict || folder.writeTestOk)
             continue;
         auto failing = std::find_if(folder.steps.begin(), folder.steps.end(),
-                                    [](const ReportLine& step) { return step.text.starts_with("- Unable to "); });
+                                    [](const ReportLine& step) { return IsFailedWriteStep(step.text); });
         std::vector<ReportLine> lines;
         std::string message = "The write test in " + folder.folder.folder + " (" + folder.folder.label + ") failed";
         if (failing != folder.steps.end()) {
             lines.push_back(*failing);
-            message += ": " + failing->text.substr(2) + ". The user cannot keep files there";
+            message += ": " + failing->text.substr(kWriteStepPrefix.size()) + ". The user cannot keep files there";
         }
         lines.push_back(*folder.verdict);
         Add(findings, FindingCode::kWriteTestFailed, message + ".", lines, folder.folder.label);
@@ -156,17 +157,13 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
 
 void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>& findings)
 {
-    std::map<std::string, std::vector<const Library*>> libraries;  // by upper-cased name
-    for (const Library& library : report.libraries)
-        libraries[AsciiUpper(library.name)].push_back(&library);
-    for (const auto& [name, copies] : libraries) {
+    for (const auto& [name, copies] : LibrariesByName(report.libraries)) {
         std::vector<std::string> versions;
         std::vector<ReportLine> lines;
         for (const Library* library : copies) {
             if (std::find(versions.begin(), versions.end(), library->version) == versions.end())
                 versions.push_back(library->version);
-            lines.push_back({library->line, "-DLL Found " + library->name + " (" + library->version + ") in " +
-                                                library->folder});
+            lines.push_back({library->line, LibraryFoundLine<char>(library->name, library->version, library->folder)});
         }
         if (versions.size() >= 2)
             Add(findings, FindingCode::kComponentVersionsDiffer,
@@ -183,7 +180,7 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
         std::vector<ReportLine> lines;
         for (const Program* program : copies) {
             folders.insert(AsciiUpper(program->folder));
-            lines.push_back({program->line, "-EXE Found " + program->name + " in " + program->folder});
+            lines.push_back({program->line, ProgramFoundLine<char>(program->name, program->folder)});
         }
         if (folders.size() >= 2)
             Add(findings, FindingCode::kProgramCopies,
@@ -197,7 +194,7 @@ void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& finding
 {
     std::vector<ReportLine> scanErrors;
     for (const ReportLine& line : report.errors) {
-        if (std::optional<std::string_view> path = After(line.text, kUnableToGetVersion)) {
+        if (std::optional<std::string_view> path = After(line.text, kNoFileVersionPrefix)) {
             Add(findings, FindingCode::kComponentWithoutVersion,
                 "The library " + std::string(*path) +
                     " has no readable version information: it may be damaged or not the genuine component.",

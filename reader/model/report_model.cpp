@@ -1,5 +1,29 @@
 #include "reader/model/report_model.h"
 
+#include "reader/base/ascii_text.h"
+
+const char* WriteTestVerdictName(bool ok)
+{
+    return ok ? "ok" : "KO";
+}
+
+const char* WriteTestOutcomeName(const DataFolder& folder)
+{
+    if (!folder.folder.found)
+        return "no folder";
+    if (!folder.verdict)
+        return "not finished";
+    return WriteTestVerdictName(folder.writeTestOk);
+}
+
+std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries)
+{
+    std::map<std::string, std::vector<const Library*>> groups;
+    for (const Library& library : libraries)
+        groups[AsciiUpper(library.name)].push_back(&library);
+    return groups;
+}
+
 const char* StatusName(ReportStatus status)
 {
     switch (status) {

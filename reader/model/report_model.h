@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,14 @@ struct ParsedReport {
 
     bool Reached(ReportSection section) const { return lastSection >= section; }
 };
+
+// A data folder's write test as the outputs name it: "ok" or "KO" after its verdict line, "no folder"
+// when the folder lookup failed, "not finished" when the verdict is missing.
+const char* WriteTestVerdictName(bool ok);
+const char* WriteTestOutcomeName(const DataFolder& folder);
+
+// The libraries grouped by their name without case (upper-cased), each group in report order.
+std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries);
 
 const char* StatusName(ReportStatus status);
 const char* SectionName(ReportSection section);

@@ -1,6 +1,7 @@
 #include "reader/outputs/findings_text.h"
 
 #include "reader/base/control_escape.h"
+#include "reader/model/header_fields.h"
 #include "reader/model/report_shape.h"
 
 namespace {
@@ -32,11 +33,12 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
         const ReportHeader& h = *report.header;
         out << "  Dorvex " << ShownText(h.programVersion.value) << ", performed on " << ShownText(h.performedOn.value)
             << "\n";
-        out << "  " << ShownText(h.windowsType.value) << (h.server ? " (server)" : "") << " "
-            << ShownText(h.windowsVersion.value) << ", " << ShownText(h.language.value) << ", " << CodePageText(report)
-            << "; separators: date " << ShownText(h.dateSeparator.value) << " decimal "
-            << ShownText(h.decimalSeparator.value) << " thousand " << ShownText(h.thousandSeparator.value)
-            << " time " << ShownText(h.timeSeparator.value) << "\n";
+        out << "  " << ShownText(ShownWindowsType(h)) << " " << ShownText(h.windowsVersion.value) << ", "
+            << ShownText(h.language.value) << ", " << CodePageText(report) << "; separators:";
+        // Each separator by the first word of its name: "date /", "decimal .".
+        for (const HeaderFieldSpec& field : kSeparatorFields)
+            out << " " << field.name.substr(0, field.name.find(' ')) << " " << ShownText((h.*field.member).value);
+        out << "\n";
     } else if (report.status != ReportStatus::kNotAReport) {
         out << "  no header; " << CodePageText(report) << "\n";
     }

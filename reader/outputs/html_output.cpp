@@ -1,5 +1,6 @@
 #include "reader/outputs/html_output.h"
 
+#include "reader/model/header_fields.h"
 #include "reader/model/report_shape.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_sections.h"
@@ -69,22 +70,17 @@ void WriteHeader(std::ostream& out, const ParsedReport& report)
             << "</td></tr></table>\n<p class=\"none\">A failed run writes no header.</p>\n";
     }
     if (report.header) {
-        const ReportHeader& h = *report.header;
-        const std::pair<const char*, std::string> rows[] = {
-            {"Dorvex version", h.programVersion.value},
-            {"Performed on", h.performedOn.value},
-            {"Windows type", h.windowsType.value + (h.server ? " (server)" : "")},
-            {"Windows version", h.windowsVersion.value},
-            {"Language", h.language.value},
-            {"Code page", std::to_string(report.codePage) + " (" + CodePageSourceName(report.codePageSource) + ")"},
-            {"Date separator", h.dateSeparator.value},
-            {"Decimal separator", h.decimalSeparator.value},
-            {"Thousand separator", h.thousandSeparator.value},
-            {"Time separator", h.timeSeparator.value},
+        auto row = [&out](std::string_view name, const std::string& value) {
+            out << "<tr><th>" << name << "</th><td><code>" << HtmlEscaped(value) << "</code></td></tr>\n";
         };
         out << "<table>\n";
-        for (const auto& [name, value] : rows)
-            out << "<tr><th>" << name << "</th><td><code>" << HtmlEscaped(value) << "</code></td></tr>\n";
+        for (const HeaderFieldSpec& field : kHeaderFields) {
+            row(field.title, HeaderFieldText(*report.header, field));
+            // The code page the report was read in stands beside the language it was told from.
+            if (field.member == &ReportHeader::language)
+                row("Code page",
+                    std::to_string(report.codePage) + " (" + CodePageSourceName(report.codePageSource) + ")");
+        }
         out << "</table>\n";
     }
     out << "</section>\n";

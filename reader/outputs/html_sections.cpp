@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "reader/outputs/html_escape.h"
-#include "reader/base/ascii_text.h"
 
 namespace {
 
@@ -51,10 +50,9 @@ void WriteWriteTestsSection(std::ostream& out, const ParsedReport& report)
     if (!report.Reached(ReportSection::kWriteTests))
         return NotReached(out);
     for (const DataFolder& folder : report.dataFolders) {
-        std::string verdict = !folder.folder.found ? "<span class=\"ko\">no folder</span>"
-                              : !folder.verdict    ? "<span class=\"ko\">not finished</span>"
-                              : folder.writeTestOk ? "<span class=\"ok\">ok</span>"
-                                                   : "<span class=\"ko\">KO</span>";
+        const bool ok = folder.folder.found && folder.verdict && folder.writeTestOk;
+        std::string verdict = std::string("<span class=\"") + (ok ? "ok" : "ko") + "\">" + WriteTestOutcomeName(folder) +
+                              "</span>";
         out << "<details class=\"write-test\"><summary><code>" << HtmlEscaped(folder.folder.label) << "</code> "
             << HtmlEscaped(folder.folder.folder) << " &#8212; " << verdict << "</summary><pre>";
         for (const ReportLine& step : folder.steps)
@@ -101,9 +99,7 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
     Open(out, "libraries", "Libraries (" + std::to_string(report.libraries.size()) + ")");
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
-    std::map<std::string, std::vector<const Library*>> groups;
-    for (const Library& library : report.libraries)
-        groups[AsciiUpper(library.name)].push_back(&library);
+    const std::map<std::string, std::vector<const Library*>> groups = LibrariesByName(report.libraries);
     if (groups.empty()) {
         out << "<p class=\"none\">No library found.</p>\n</section>\n";
         return;

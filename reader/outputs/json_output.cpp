@@ -1,5 +1,7 @@
 #include "reader/outputs/json_output.h"
 
+#include "reader/model/header_fields.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -27,11 +29,13 @@ Json HeaderJson(const ParsedReport& report)
     if (!report.header)
         return nullptr;
     const ReportHeader& h = *report.header;
-    return {{"program_version", h.programVersion.value}, {"performed_on", h.performedOn.value},
-            {"windows_type", h.windowsType.value},       {"server", h.server},
-            {"windows_version", h.windowsVersion.value}, {"language", h.language.value},
-            {"date_separator", h.dateSeparator.value},   {"decimal_separator", h.decimalSeparator.value},
-            {"thousand_separator", h.thousandSeparator.value}, {"time_separator", h.timeSeparator.value}};
+    Json header = Json::object();
+    for (const HeaderFieldSpec& field : kHeaderFields) {
+        header[std::string(field.key)] = (h.*field.member).value;
+        if (field.member == &ReportHeader::windowsType)
+            header["server"] = h.server;
+    }
+    return header;
 }
 
 Json FolderJson(const FolderLine& folder)
@@ -57,7 +61,7 @@ Json DataFoldersJson(const ParsedReport& report)
     for (const DataFolder& folder : report.dataFolders) {
         Json verdict = nullptr;
         if (folder.verdict)
-            verdict = folder.writeTestOk ? "ok" : "KO";
+            verdict = WriteTestVerdictName(folder.writeTestOk);
         Json item = FolderJson(folder.folder);
         item["steps"] = LinesJson(folder.steps);
         item["write_test"] = verdict;

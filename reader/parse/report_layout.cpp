@@ -5,43 +5,38 @@
 #include <utility>
 
 #include "reader/base/ascii_text.h"
+#include "reader/model/header_fields.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
-constexpr std::string_view kScanningLine = "Scanning...";
-constexpr std::string_view kNoFolder = "Unable to get folder";
-constexpr std::string_view kServerSuffix = " (This is a MS Windows server)";
-
 struct Heading {
-    std::string_view line;
+    std::string line;
     ReportSection section;
 };
-constexpr std::array<Heading, 5> kHeadings = {{
-    {"[Check program versions]", ReportSection::kProducts},
-    {"[Check write privileges]", ReportSection::kWriteTests},
-    {"[Check VirtualStore]", ReportSection::kVirtualStore},
-    {"[Read ini files]", ReportSection::kSettingsFiles},
-    {kScanningLine, ReportSection::kScan},
+const std::array<Heading, 5> kHeadings = {{
+    {HeadingLine<char>(kStepCheckProgramVersions), ReportSection::kProducts},
+    {HeadingLine<char>(kStepCheckWritePrivileges), ReportSection::kWriteTests},
+    {HeadingLine<char>(kStepCheckVirtualStore), ReportSection::kVirtualStore},
+    {HeadingLine<char>(kStepReadIniFiles), ReportSection::kSettingsFiles},
+    {std::string(kScanningLine), ReportSection::kScan},
 }};
-
-constexpr std::array<std::string_view, 5> kDataFolderLabels = {
-    "CSIDL_COMMON_DOCUMENTS", "CSIDL_COMMON_APPDATA", "CSIDL_LOCAL_APPDATA", "CSIDL_APPDATA", "CSIDL_PERSONAL"};
 
 // label + " = " + " " + folder: the label's own blank and the one that separates the value.
 std::optional<FolderLine> ParseFolderLine(const ReportLine& line, std::string_view label)
 {
-    std::optional<std::string_view> rest = After(line.text, std::string(label) + " = ");
+    std::optional<std::string_view> rest = After(line.text, FolderLabel<char>(label));
     if (!rest)
         return std::nullopt;
     std::string_view folder = rest->substr(rest->starts_with(' ') ? 1 : 0);
-    return FolderLine{std::string(label), std::string(folder), folder != kNoFolder, line.number};
+    return FolderLine{std::string(label), std::string(folder), folder != kUnableToGetFolder, line.number};
 }
 
 // Where the folder begins in "name in X:\...": a file name holds no colon or backslash, so the first
 // " in " followed by a drive root ends the name even when the name itself holds " in ".
 std::size_t FolderStart(std::string_view rest)
 {
-    constexpr std::string_view kIn = " in ";
+    constexpr std::string_view kIn = kProgramFolderSeparator;
     for (std::size_t at = rest.find(kIn); at != std::string_view::npos; at = rest.find(kIn, at + 1)) {
         std::string_view folder = rest.substr(at + kIn.size());
         if (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\')
@@ -129,11 +124,11 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
 
 void ReportLayoutParser::StartLine(const ReportLine& line)
 {
-    if (std::optional<std::string_view> version = After(line.text, "Dorvex.exe, version ")) {
+    if (std::optional<std::string_view> version = After(line.text, kProgramVersionPrefix)) {
         report_.header.emplace();
         report_.header->programVersion = {std::string(*version), line.number};
         report_.lastSection = ReportSection::kHeader;
-    } else if (line.text == "Unknown error:") {
+    } else if (line.text == kErrorBlockFirstLine) {
         report_.runError.emplace();
         report_.lastSection = ReportSection::kErrorBlock;
     } else {
@@ -144,18 +139,12 @@ void ReportLayoutParser::StartLine(const ReportLine& line)
 void ReportLayoutParser::HeaderLine(const ReportLine& line)
 {
     ReportHeader& header = *report_.header;
-    const std::pair<std::string_view, HeaderField*> fields[] = {
-        {"Performed on: ", &header.performedOn},
-        {"MS Windows type = ", &header.windowsType},
-        {"MS Windows version = ", &header.windowsVersion},
-        {"MS Windows language = ", &header.language},
-        {"-Date Separator = ", &header.dateSeparator},
-        {"-Decimal Separator = ", &header.decimalSeparator},
-        {"-Thousand Separator = ", &header.thousandSeparator},
-        {"-Time Separator = ", &header.timeSeparator},
-    };
-    for (const auto& [prefix, field] : fields) {
-        if (std::optional<std::string_view> value = After(line.text, prefix)) {
+    for (const HeaderFieldSpec& spec : kHeaderFields) {
+        // The program's version is the first line; another such line is no part of a header.
+        if (spec.member == &ReportHeader::programVersion)
+            continue;
+        HeaderField* field = &(header.*spec.member);
+        if (std::optional<std::string_view> value = After(line.text, spec.linePrefix)) {
             // A separator may be a blank: values are taken exactly as they stand.
             *field = {std::string(*value), line.number};
             if (field == &header.windowsType && value->ends_with(kServerSuffix)) {
@@ -172,10 +161,10 @@ void ReportLayoutParser::HeaderLine(const ReportLine& line)
 void ReportLayoutParser::ErrorBlockLine(const ReportLine& line)
 {
     RunError& error = *report_.runError;
-    if (std::optional<std::string_view> step = After(line.text, "-Step = ")) {
+    if (std::optional<std::string_view> step = After(line.text, kErrorStepPrefix)) {
         error.step = {line.number, std::string(*step)};
         errorTextOpen_ = false;
-    } else if (std::optional<std::string_view> message = After(line.text, "-Error = ")) {
+    } else if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
         error.error = {line.number, std::string(*message)};
         errorTextOpen_ = true;
     } else if (line.text.empty()) {
@@ -190,10 +179,10 @@ void ReportLayoutParser::ErrorBlockLine(const ReportLine& line)
 void ReportLayoutParser::ProductLine(const ReportLine& line)
 {
     ProductStage& stage = *report_.products;
-    constexpr std::string_view kVersion = ", version ";
-    if (std::optional<FolderLine> folder = ParseFolderLine(line, "CSIDL_PROGRAM_FILESX86")) {
+    constexpr std::string_view kVersion = kProductVersionSeparator;
+    if (std::optional<FolderLine> folder = ParseFolderLine(line, kProgramFilesFolder)) {
         stage.programFiles = *folder;
-    } else if (std::optional<std::string_view> found = After(line.text, "-Found ")) {
+    } else if (std::optional<std::string_view> found = After(line.text, kProductFoundPrefix)) {
         // The version text has no comma; a path may hold ", version ".
         std::size_t at = found->rfind(kVersion);
         if (at == std::string_view::npos)
@@ -201,7 +190,7 @@ void ReportLayoutParser::ProductLine(const ReportLine& line)
         else
             stage.products.push_back(
                 {std::string(found->substr(0, at)), std::string(found->substr(at + kVersion.size())), line.number});
-    } else if (line.text == "-No Velmora products found") {
+    } else if (line.text == kNoProductsLine) {
         stage.noProductsLine = line;
     } else if (!line.text.empty()) {
         report_.unrecognised.push_back(line);
@@ -210,18 +199,18 @@ void ReportLayoutParser::ProductLine(const ReportLine& line)
 
 void ReportLayoutParser::WriteTestLine(const ReportLine& line)
 {
-    for (std::string_view label : kDataFolderLabels) {
+    for (std::string_view label : kDataFolders) {
         if (std::optional<FolderLine> folder = ParseFolderLine(line, label)) {
             report_.dataFolders.push_back({*folder, {}, {}, false});
             return;
         }
     }
     DataFolder* folder = report_.dataFolders.empty() ? nullptr : &report_.dataFolders.back();
-    if (folder && line.text.starts_with("- ")) {
+    if (folder && line.text.starts_with(kWriteStepPrefix)) {
         folder->steps.push_back(line);
-    } else if (folder && (line.text == "Write test ok!" || line.text == "WRITE TEST KO!")) {
+    } else if (folder && (line.text == kWriteTestOk || line.text == kWriteTestKo)) {
         folder->verdict = line;
-        folder->writeTestOk = line.text == "Write test ok!";
+        folder->writeTestOk = line.text == kWriteTestOk;
     } else if (!line.text.empty()) {
         report_.unrecognised.push_back(line);
     }
@@ -232,13 +221,13 @@ void ReportLayoutParser::VirtualStoreLine(const ReportLine& line)
     using Kind = VirtualStoreOutcome::Kind;
     VirtualStoreOutcome& outcome = *report_.virtualStore;
     std::optional<std::string_view> path;
-    if ((path = After(line.text, "-Directory ")) && path->ends_with(" deleted")) {
-        outcome = {Kind::kDeleted, std::string(path->substr(0, path->size() - 8)), line};
-    } else if ((path = After(line.text, "-Unable to delete directory "))) {
+    if ((path = After(line.text, kVirtualStoreDeletedPrefix)) && path->ends_with(kVirtualStoreDeletedSuffix)) {
+        outcome = {Kind::kDeleted, std::string(path->substr(0, path->size() - kVirtualStoreDeletedSuffix.size())), line};
+    } else if ((path = After(line.text, kVirtualStoreUnableToDeletePrefix))) {
         outcome = {Kind::kUnableToDelete, std::string(*path), line};
-    } else if ((path = After(line.text, "-Error trying to delete directory "))) {
+    } else if ((path = After(line.text, kVirtualStoreErrorPrefix))) {
         outcome = {Kind::kErrorDeleting, std::string(*path), line};
-    } else if (!line.text.empty() && line.text != "VirtualStore checked!") {
+    } else if (!line.text.empty() && line.text != kVirtualStoreCheckedLine) {
         report_.unrecognised.push_back(line);
     }
 }
@@ -262,26 +251,30 @@ void ReportLayoutParser::SettingsLine(const ReportLine& line)
 
 void ReportLayoutParser::ScanLine(const ReportLine& line)
 {
-    if (line.text.empty() || IsGroupLine(line.text, "-DLL") || IsGroupLine(line.text, "-EXE"))
+    if (line.text.empty() || IsGroupLine(line.text, kLibraryGroup) || IsGroupLine(line.text, kProgramGroup))
         return;
-    if (std::optional<std::string_view> rest = After(line.text, "-DLL Found ")) {
+    if (std::optional<std::string_view> rest = After(line.text, kLibraryFoundPrefix)) {
         // name + " (" + version + ") in " + folder; the library names hold no parenthesis.
-        std::size_t open = rest->find(" (");
-        std::size_t close = open == std::string_view::npos ? open : rest->find(") in ", open);
+        constexpr std::string_view kOpen = kLibraryVersionOpen;
+        constexpr std::string_view kClose = kLibraryVersionClose;
+        std::size_t open = rest->find(kOpen);
+        std::size_t close = open == std::string_view::npos ? open : rest->find(kClose, open);
         if (close != std::string_view::npos) {
+            std::size_t version = open + kOpen.size();
             report_.libraries.push_back({std::string(rest->substr(0, open)),
-                                         std::string(rest->substr(open + 2, close - open - 2)),
-                                         std::string(rest->substr(close + 5)), line.number});
+                                         std::string(rest->substr(version, close - version)),
+                                         std::string(rest->substr(close + kClose.size())), line.number});
             return;
         }
-    } else if (std::optional<std::string_view> rest = After(line.text, "-EXE Found ")) {
+    } else if (std::optional<std::string_view> rest = After(line.text, kProgramFoundPrefix)) {
         std::size_t at = FolderStart(*rest);
         if (at != std::string_view::npos) {
-            report_.programs.push_back({std::string(rest->substr(0, at)), std::string(rest->substr(at + 4)), line.number});
+            report_.programs.push_back({std::string(rest->substr(0, at)),
+                                        std::string(rest->substr(at + kProgramFolderSeparator.size())), line.number});
             return;
         }
-    } else if (line.text.starts_with("-Error scanning directory ") || line.text.starts_with("-Error scanning drive ") ||
-               line.text.starts_with("-Unable to get file version of ")) {
+    } else if (line.text.starts_with(kScanFolderErrorPrefix) || line.text.starts_with(kScanDriveErrorPrefix) ||
+               line.text.starts_with(kNoFileVersionPrefix)) {
         report_.errors.push_back(line);
         return;
     }

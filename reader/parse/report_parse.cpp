@@ -6,10 +6,10 @@
 #include "reader/codepage/code_page.h"
 #include "reader/parse/report_layout.h"
 #include "reader/base/ascii_text.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
-constexpr std::string_view kLanguagePrefix = "MS Windows language = ";
 // The header's twelve lines and the two empty ones after it: the language line is the eighth.
 constexpr std::size_t kHeaderLines = 14;
 
@@ -54,7 +54,7 @@ void ReportParser::TakeLine(std::string_view bytes)
         return;
     }
     waiting_.emplace_back(bytes);
-    if (!waiting_.front().starts_with("Dorvex.exe, version ")) {
+    if (!waiting_.front().starts_with(kProgramVersionPrefix)) {
         SettleCodePage(std::nullopt);
     } else if (std::optional<std::string_view> language = After(bytes, kLanguagePrefix)) {
         SettleCodePage(language);

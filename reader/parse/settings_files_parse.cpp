@@ -1,12 +1,13 @@
 #include "reader/parse/settings_files_parse.h"
 
 #include "reader/base/ascii_text.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
 bool IsFrame(std::string_view text)
 {
-    return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
+    return !text.empty() && text.find_first_not_of(kSettingsFrameCharacter) == std::string_view::npos;
 }
 
 // A name as the stage shows it: a to z upper-cased, nothing a file name on Windows cannot hold.
