@@ -28,7 +28,7 @@ packages=(
   xvfb x11-utils imagemagick fonts-wine fonts-dejavu-core
   zip file
   osslsigncode python3-pefile
-  nlohmann-json3-dev chromium
+  nlohmann-json3-dev libtomlplusplus-dev chromium
 )
 
 missing=()

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// A file or folder name as support writes it in a rule: "*" stands for any run of characters, "?"
+// for one; letters a to z match either case, as names on Windows' file systems do.
+class NamePattern {
+public:
+    explicit NamePattern(std::string_view pattern);
+
+    bool Matches(std::string_view name) const;
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+    std::string upper_;
+};
