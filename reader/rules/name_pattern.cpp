@@ -15,7 +15,11 @@ NamePattern::NamePattern(std::string_view pattern) : text_(pattern), upper_(Asci
 
 bool NamePattern::Matches(std::string_view name) const
 {
-    const std::string text = AsciiUpper(name);
+    return MatchesUpper(AsciiUpper(name));
+}
+
+bool NamePattern::MatchesUpper(std::string_view text) const
+{
     // Greedy match with one backtrack point, the last "*": linear in practice, never exponential.
     std::size_t p = 0, t = 0, star = std::string::npos, resume = 0;
     while (t < text.size()) {

@@ -1,6 +1,19 @@
 #include "reader/rules/report_view.h"
 
+#include <algorithm>
+#include <numeric>
+
+#include "reader/base/ascii_text.h"
+
 namespace {
+
+// Positions of items ordered by upper-cased name; compares with a name too, for equal_range.
+struct NameOrder {
+    const std::vector<ViewItem>& items;
+    bool operator()(std::size_t a, std::size_t b) const { return items[a].upperName < items[b].upperName; }
+    bool operator()(std::size_t a, const std::string& name) const { return items[a].upperName < name; }
+    bool operator()(const std::string& name, std::size_t b) const { return name < items[b].upperName; }
+};
 
 constexpr std::string_view kServerSuffix = " (This is a MS Windows server)";
 constexpr std::string_view kUnableTo = "- Unable to ";
@@ -63,28 +76,67 @@ std::vector<ReportLine> Lines(const SettingsFile& file)
 
 }  // namespace
 
+std::vector<const ViewItem*> ViewItems::Candidates(const NamePattern& name) const
+{
+    std::vector<const ViewItem*> candidates;
+    if (!name.IsLiteral()) {
+        for (const ViewItem& item : items)
+            candidates.push_back(&item);
+        return candidates;
+    }
+    auto [first, last] = std::equal_range(byName.begin(), byName.end(), name.Upper(), NameOrder{items});
+    for (auto at = first; at != last; ++at)
+        candidates.push_back(&items[*at]);
+    std::sort(candidates.begin(), candidates.end());  // report order
+    return candidates;
+}
+
+std::string ItemPath(const ViewItem& item)
+{
+    return std::string(item.folder) + std::string(item.name);
+}
+
+ReportLine ItemLine(const ViewItem& item)
+{
+    std::string name(item.name), version(item.version), folder(item.folder);
+    switch (item.kind) {
+    case ItemCondition::Kind::kLibrary:
+        return {item.line, "-DLL Found " + name + " (" + version + ") in " + folder};
+    case ItemCondition::Kind::kProgram:
+        return {item.line, "-EXE Found " + name + " in " + folder};
+    case ItemCondition::Kind::kProduct:
+        break;
+    }
+    return {item.line, "-Found " + folder + name + ", version " + version};
+}
+
 ReportView ViewOf(const ParsedReport& report)
 {
     using Kind = ItemCondition::Kind;
     ReportView view;
     // The drive scan is the last stage: its lists are whole only when the report is.
-    view.itemsComplete[Index(Kind::kLibrary)] = view.itemsComplete[Index(Kind::kProgram)] =
+    view.items[Index(Kind::kLibrary)].complete = view.items[Index(Kind::kProgram)].complete =
         report.status == ReportStatus::kOk;
     for (const Library& library : report.libraries)
-        view.items[Index(Kind::kLibrary)].push_back(
-            {library.name, library.version, library.folder, library.folder + library.name,
-             {library.line, "-DLL Found " + library.name + " (" + library.version + ") in " + library.folder}});
+        view.items[Index(Kind::kLibrary)].items.push_back(
+            {Kind::kLibrary, library.name, library.version, library.folder, AsciiUpper(library.name), library.line});
     for (const Program& program : report.programs)
-        view.items[Index(Kind::kProgram)].push_back({program.name, "", program.folder, program.folder + program.name,
-                                                     {program.line, "-EXE Found " + program.name + " in " + program.folder}});
+        view.items[Index(Kind::kProgram)].items.push_back(
+            {Kind::kProgram, program.name, {}, program.folder, AsciiUpper(program.name), program.line});
     if (report.products) {
-        view.itemsComplete[Index(Kind::kProduct)] = report.products->complete && report.products->programFiles.found;
+        view.items[Index(Kind::kProduct)].complete = report.products->complete && report.products->programFiles.found;
         for (const Product& product : report.products->products) {
-            std::size_t slash = product.path.rfind('\\') + 1;  // 0 when the path has no folder
-            view.items[Index(Kind::kProduct)].push_back(
-                {product.path.substr(slash), product.version, product.path.substr(0, slash), product.path,
-                 {product.line, "-Found " + product.path + ", version " + product.version}});
+            std::string_view path = product.path;
+            std::size_t slash = path.rfind('\\') + 1;  // 0 when the path has no folder
+            view.items[Index(Kind::kProduct)].items.push_back({Kind::kProduct, path.substr(slash), product.version,
+                                                               path.substr(0, slash), AsciiUpper(path.substr(slash)),
+                                                               product.line});
         }
+    }
+    for (ViewItems& items : view.items) {
+        items.byName.resize(items.items.size());
+        std::iota(items.byName.begin(), items.byName.end(), std::size_t{0});
+        std::sort(items.byName.begin(), items.byName.end(), NameOrder{items.items});
     }
 
     if (report.header)

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,30 @@
 // The report as support's rules look at it, taken from the parsed report in one pass. The only
 // place where the rules know the model's records and how a record's report line reads.
 
+// A library, program or product; its texts point into the parsed report.
 struct ViewItem {
-    std::string name;
-    std::string version;  // empty for a program of the drive scan
-    std::string folder;   // with its trailing backslash
-    std::string path;
-    ReportLine line;
+    ItemCondition::Kind kind;
+    std::string_view name;
+    std::string_view version;  // empty for a program of the drive scan
+    std::string_view folder;   // with its trailing backslash
+    std::string upperName;     // for the index and the name patterns
+    std::size_t line = 0;
 };
+
+// The items of one kind, and their positions ordered by upper-cased name, so that a rule that names
+// one file finds it without looking at all (a machine's scan lists thousands of libraries).
+struct ViewItems {
+    std::vector<ViewItem> items;
+    std::vector<std::size_t> byName;
+    bool complete = false;  // the list is whole: an item missing from it is missing from the machine
+
+    // The items a pattern may match: those of its name when it has no wildcards, else all.
+    std::vector<const ViewItem*> Candidates(const NamePattern& name) const;
+};
+
+std::string ItemPath(const ViewItem& item);
+// The item's line as the report shows it.
+ReportLine ItemLine(const ViewItem& item);
 
 struct ViewField {
     std::string value;
@@ -54,9 +72,7 @@ struct ViewSettingsFile {
 };
 
 struct ReportView {
-    std::array<std::vector<ViewItem>, 3> items;  // indexed by ItemCondition::Kind
-    // Whether a list is whole, so that an item missing from it is missing from the machine.
-    std::array<bool, 3> itemsComplete{};
+    std::array<ViewItems, 3> items;  // indexed by ItemCondition::Kind
     std::optional<ViewWindows> windows;
     unsigned codePage = 0;
     std::vector<ViewWriteTest> writeTests;
@@ -64,4 +80,5 @@ struct ReportView {
     std::vector<ViewSettingsFile> settingsFiles;   // the files whose text the report holds
 };
 
+// The view points into report, which must outlive it.
 ReportView ViewOf(const ParsedReport& report);

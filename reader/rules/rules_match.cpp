@@ -61,14 +61,14 @@ public:
 
     std::optional<Match> operator()(const ItemCondition& c) const
     {
-        const std::vector<ViewItem>& items = view_.items[static_cast<std::size_t>(c.kind)];
+        const ViewItems& items = view_.items[static_cast<std::size_t>(c.kind)];
         std::vector<const ViewItem*> found;
-        for (const ViewItem& item : items)
-            if (c.name.Matches(item.name) && (!c.version || c.version->Contains(item.version)) &&
-                (!c.folder || FolderMatches(*c.folder, item.folder)))
-                found.push_back(&item);
+        for (const ViewItem* item : items.Candidates(c.name))
+            if (c.name.MatchesUpper(item->upperName) && (!c.version || c.version->Contains(item->version)) &&
+                (!c.folder || FolderMatches(*c.folder, item->folder)))
+                found.push_back(item);
         if (!c.present) {
-            if (found.empty() && view_.itemsComplete[static_cast<std::size_t>(c.kind)])
+            if (found.empty() && items.complete)
                 return Match{};
             return std::nullopt;
         }
@@ -78,12 +78,12 @@ public:
             return std::nullopt;
         Match match;
         for (const ViewItem* item : found) {
-            match.Add("name", item->name);
+            match.Add("name", std::string(item->name));
             if (c.kind != ItemCondition::Kind::kProgram)
-                match.Add("version", item->version);
-            match.Add("folder", item->folder);
-            match.Add("path", item->path);
-            match.Add(item->line);
+                match.Add("version", std::string(item->version));
+            match.Add("folder", std::string(item->folder));
+            match.Add("path", ItemPath(*item));
+            match.Add(ItemLine(*item));
         }
         return match;
     }
@@ -257,10 +257,10 @@ private:
     {
         std::map<std::string, std::set<std::string>> folders;
         for (const ViewItem* item : items)
-            folders[AsciiUpper(item->name)].insert(AsciiUpper(item->folder));
+            folders[item->upperName].insert(AsciiUpper(item->folder));
         std::vector<const ViewItem*> several;
         for (const ViewItem* item : items)
-            if (folders[AsciiUpper(item->name)].size() >= 2)
+            if (folders[item->upperName].size() >= 2)
                 several.push_back(item);
         return several;
     }
