@@ -1,18 +1,7 @@
 #include "reader/rules/ini_text.h"
 
 #include "reader/base/ascii_text.h"
-
-namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-}  // namespace
+#include "reader/rules/trimmed.h"
 
 IniText::IniText(const std::vector<ReportLine>& lines)
 {

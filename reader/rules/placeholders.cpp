@@ -13,8 +13,8 @@ struct Supplied {
     }
     std::vector<std::string> operator()(const WindowsCondition&) const
     {
-        return {"windows",          "windows_version",   "language",           "code_page",
-                "date_separator",   "decimal_separator", "thousand_separator", "time_separator"};
+        return {"windows",        "windows_version",   "language",           "code_page",
+                "date_separator", "decimal_separator", "thousand_separator", "time_separator"};
     }
     std::vector<std::string> operator()(const WriteTestCondition& c) const
     {

@@ -48,9 +48,12 @@ ViewWindows Windows(const ReportHeader& header)
 
 ViewWriteTest WriteTest(const DataFolder& folder)
 {
-    ViewWriteTest test{folder.folder.label, folder.folder.folder,
-                       {folder.folder.line, folder.folder.label + " =  " + folder.folder.folder}, std::nullopt,
-                       folder.verdict, folder.verdict && !folder.writeTestOk};
+    ViewWriteTest test{folder.folder.label,
+                       folder.folder.folder,
+                       {folder.folder.line, folder.folder.label + " =  " + folder.folder.folder},
+                       std::nullopt,
+                       folder.verdict,
+                       folder.verdict && !folder.writeTestOk};
     for (const ReportLine& step : folder.steps)
         if (step.text.starts_with(kUnableTo)) {
             test.failingStep = step;
@@ -100,12 +103,9 @@ ReportLine ItemLine(const ViewItem& item)
 {
     std::string name(item.name), version(item.version), folder(item.folder);
     switch (item.kind) {
-    case ItemCondition::Kind::kLibrary:
-        return {item.line, "-DLL Found " + name + " (" + version + ") in " + folder};
-    case ItemCondition::Kind::kProgram:
-        return {item.line, "-EXE Found " + name + " in " + folder};
-    case ItemCondition::Kind::kProduct:
-        break;
+    case ItemCondition::Kind::kLibrary: return {item.line, "-DLL Found " + name + " (" + version + ") in " + folder};
+    case ItemCondition::Kind::kProgram: return {item.line, "-EXE Found " + name + " in " + folder};
+    case ItemCondition::Kind::kProduct: break;
     }
     return {item.line, "-Found " + folder + name + ", version " + version};
 }
@@ -146,7 +146,8 @@ ReportView ViewOf(const ParsedReport& report)
         view.writeTests.push_back(WriteTest(folder));
     // The outcome "none" says something only when the stage ran to its end.
     if (report.virtualStore && report.Reached(ReportSection::kSettingsFiles))
-        view.virtualStore = ViewVirtualStore{report.virtualStore->kind, report.virtualStore->path, report.virtualStore->line};
+        view.virtualStore =
+            ViewVirtualStore{report.virtualStore->kind, report.virtualStore->path, report.virtualStore->line};
     for (const SettingsFile& file : report.settingsFiles)
         if (file.read)
             view.settingsFiles.push_back({file.name, {file.line, file.name}, IniText(Lines(file))});

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/model/report_model.h"

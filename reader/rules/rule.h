@@ -22,7 +22,7 @@ struct ItemCondition {
     NamePattern name{"*"};
     std::optional<VersionRange> version;
     std::optional<NamePattern> folder;
-    bool present = true;         // false: no such item in a report whose list is complete
+    bool present = true;          // false: no such item in a report whose list is complete
     bool severalFolders = false;  // copies of one name in two folders or more
 };
 

@@ -16,21 +16,22 @@ namespace {
 
 // The names Dorvex.exe writes on the header's "MS Windows type" line.
 constexpr std::string_view kWindowsTypes[] = {
-    "Windows2K",         "Windows7",           "Windows8",          "Windows10",           "Windows64Bit",
-    "Windows81",         "Windows95",          "Windows95OSR2",     "Windows98",           "Windows98SE",
-    "Windows2003",       "Windows2003R2",      "WindowsME",         "WindowsNT3",          "WindowsNT4",
+    "Windows2K",         "Windows7",            "Windows8",          "Windows10",           "Windows64Bit",
+    "Windows81",         "Windows95",           "Windows95OSR2",     "Windows98",           "Windows98SE",
+    "Windows2003",       "Windows2003R2",       "WindowsME",         "WindowsNT3",          "WindowsNT4",
     "WindowsServer2008", "WindowsServer2008R2", "WindowsServer2012", "WindowsServer2012R2", "WindowsServer2016",
-    "WindowsVista",      "WindowsXP",          "WindowsXP64",       "Unknown"};
+    "WindowsVista",      "WindowsXP",           "WindowsXP64",       "Unknown"};
 
 // The steps of a write test, as its "- Unable to <step> <path>" line names them.
 constexpr std::string_view kWriteTestSteps[] = {"create directory", "create file", "delete file", "remove directory"};
 
-constexpr std::pair<std::string_view, Separator> kSeparators[] = {
-    {"date", Separator::kDate}, {"decimal", Separator::kDecimal}, {"thousand", Separator::kThousand},
-    {"time", Separator::kTime}};
+constexpr std::pair<std::string_view, Separator> kSeparators[] = {{"date", Separator::kDate},
+                                                                  {"decimal", Separator::kDecimal},
+                                                                  {"thousand", Separator::kThousand},
+                                                                  {"time", Separator::kTime}};
 
 // The condition keys in the order their placeholders take precedence.
-constexpr std::string_view kConditionKeys[] = {"library", "program",      "product", "setting",
+constexpr std::string_view kConditionKeys[] = {"library",    "program",      "product", "setting",
                                                "write_test", "virtualstore", "windows", "finding"};
 
 std::string Quoted(std::string_view text)
@@ -128,8 +129,8 @@ private:
     {
         for (auto&& [key, node] : table) {
             if (!IsIn(key.str(), known))
-                Fail(key.source(), "unknown key " + Quoted(key.str()) + " in " + std::string(condition) + " (known: " +
-                                       JoinedQuoted(known) + ")");
+                Fail(key.source(), "unknown key " + Quoted(key.str()) + " in " + std::string(condition) +
+                                       " (known: " + JoinedQuoted(known) + ")");
             take(key.str(), node);
         }
     }
@@ -185,11 +186,12 @@ private:
              [&](std::string_view key, const toml::node& node) {
                  if (key == "type") {
                      std::string type = String(node, key);
-                     auto known = std::find_if(std::begin(kWindowsTypes), std::end(kWindowsTypes),
-                                               [&](std::string_view name) { return EqualIgnoringAsciiCase(name, type); });
+                     auto known =
+                         std::find_if(std::begin(kWindowsTypes), std::end(kWindowsTypes),
+                                      [&](std::string_view name) { return EqualIgnoringAsciiCase(name, type); });
                      if (known == std::end(kWindowsTypes))
-                         Fail(node.source(), "unknown Windows type " + Quoted(type) + " (known: " +
-                                                 JoinedQuoted(kWindowsTypes) + ")");
+                         Fail(node.source(),
+                              "unknown Windows type " + Quoted(type) + " (known: " + JoinedQuoted(kWindowsTypes) + ")");
                      windows.type = AsciiUpper(type);
                  } else if (key == "version") {
                      windows.version = Range(node, key);
@@ -205,7 +207,8 @@ private:
                  } else if (key == "separators_equal") {
                      const toml::array* pair = node.as_array();
                      if (!pair || pair->size() != 2)
-                         Fail(node.source(), "\"separators_equal\" names two of \"date\", \"decimal\", \"thousand\", \"time\"");
+                         Fail(node.source(),
+                              "\"separators_equal\" names two of \"date\", \"decimal\", \"thousand\", \"time\"");
                      Separator first = SeparatorNamed((*pair)[0]), second = SeparatorNamed((*pair)[1]);
                      if (first == second)
                          Fail(node.source(), "\"separators_equal\" names the same separator twice");
@@ -233,8 +236,8 @@ private:
             } else {
                 std::string step = String(node, key);
                 if (!IsIn(step, kWriteTestSteps))
-                    Fail(node.source(), "unknown write test step " + Quoted(step) + " (known: " +
-                                            JoinedQuoted(kWriteTestSteps) + ")");
+                    Fail(node.source(),
+                         "unknown write test step " + Quoted(step) + " (known: " + JoinedQuoted(kWriteTestSteps) + ")");
                 test.step = step;
             }
         });
@@ -257,8 +260,8 @@ private:
                 if (outcome == VirtualStoreKindName(kind))
                     condition = VirtualStoreCondition{kind};
             if (!condition)
-                Fail(node.source(), "unknown VirtualStore outcome " + Quoted(outcome) + " (known: " +
-                                        JoinedQuoted(names) + ")");
+                Fail(node.source(),
+                     "unknown VirtualStore outcome " + Quoted(outcome) + " (known: " + JoinedQuoted(names) + ")");
         });
         if (!condition)
             Fail(table.source(), "virtualstore needs an \"outcome\"");
@@ -351,7 +354,8 @@ private:
             // One table, or an array of them: each must hold.
             if (const toml::table* one = node->as_table()) {
                 conditions.push_back(OneCondition(key, *one));
-            } else if (const toml::array* many = node->as_array(); many && many->is_array_of_tables() && !many->empty()) {
+            } else if (const toml::array* many = node->as_array();
+                       many && many->is_array_of_tables() && !many->empty()) {
                 for (const toml::node& item : *many)
                     conditions.push_back(OneCondition(key, *item.as_table()));
             } else {
@@ -427,7 +431,8 @@ private:
         if (rule.id.empty() ||
             rule.id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") !=
                 std::string::npos)
-            Fail(id->source(), "the id " + Quoted(rule.id) + " may hold only letters a to z, digits, \"-\", \"_\" and \".\"");
+            Fail(id->source(),
+                 "the id " + Quoted(rule.id) + " may hold only letters a to z, digits, \"-\", \"_\" and \".\"");
         if (auto first = ids_.find(rule.id); first != ids_.end())
             Fail(id->source(), "the id " + Quoted(rule.id) + " is given twice (first at " + first->second + ")");
         ids_.emplace(rule.id, rule.where);
@@ -446,7 +451,8 @@ private:
         auto known = std::find_if(std::begin(kSeverities), std::end(kSeverities),
                                   [&](Severity s) { return severityName == SeverityName(s); });
         if (known == std::end(kSeverities))
-            Fail(severity->source(), "the severity " + Quoted(severityName) + " is none of \"error\", \"warning\", \"info\"");
+            Fail(severity->source(),
+                 "the severity " + Quoted(severityName) + " is none of \"error\", \"warning\", \"info\"");
         rule.severity = *known;
 
         const toml::node* message = table.get("message");
@@ -519,7 +525,8 @@ RuleSet LoadRulesFiles(const std::vector<std::filesystem::path>& files)
         for (Rule& rule : CompileRules(text, name).rules) {
             if (auto first = ids.find(rule.id); first != ids.end())
                 throw ReaderFailure{kReaderBadRules, rule.where + ": rule " + Quoted(rule.id) +
-                                                         ": the id is given in two files (first at " + first->second + ")"};
+                                                         ": the id is given in two files (first at " + first->second +
+                                                         ")"};
             ids.emplace(rule.id, rule.where);
             all.rules.push_back(std::move(rule));
         }

@@ -284,7 +284,8 @@ std::string Filled(const MessageTemplate& message, const Match& match)
 
 }  // namespace
 
-std::vector<RuleFinding> MatchRules(const RuleSet& rules, const ParsedReport& report, const std::vector<Finding>& builtIn)
+std::vector<RuleFinding> MatchRules(const RuleSet& rules, const ParsedReport& report,
+                                    const std::vector<Finding>& builtIn)
 {
     const ReportView view = ViewOf(report);
     const ConditionMatcher matcher(view, builtIn);

@@ -1,19 +1,9 @@
 #include "reader/rules/version_range.h"
 
+#include <algorithm>
 #include <charconv>
 
-namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
+#include "reader/rules/trimmed.h"
 
 std::optional<VersionNumbers> ParseVersionNumbers(std::string_view text)
 {

@@ -3,6 +3,7 @@
 #include "reader/base/reader_failure.h"
 #include "reader/rules/rules_file.h"
 #include "tests/reader/reader_scratch.h"
+#include "tests/reader/rules/example_rules.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ TEST_P(BadRulesFile, IsRefusedWithItsMessage)
 }
 
 const BadFileCase kSyntaxAndKeys[] = {
-    {"SyntaxError", "[[rule]\nid = \"r\"\n",
-     "kb.toml:1:8: Error while parsing table header: expected ']', saw '\\n'"},
+    {"SyntaxError", "[[rule]\nid = \"r\"\n", "kb.toml:1:8: Error while parsing table header: expected ']', saw '\\n'"},
     {"UnterminatedString", RuleWith("severity = \"warning\nmessage = \"m\""),
      "kb.toml:3:20: Error while parsing string: unescaped control characters other than TAB (U+0009) are explicitly "
      "prohibited"},
@@ -70,13 +70,14 @@ const BadFileCase kRuleFields[] = {
     {"NoId", "[[rule]]\nseverity = \"info\"\n", "kb.toml:1:1: the rule has no \"id\""},
     {"IdWithBlank", "[[rule]]\nid = \"a b\"\n",
      "kb.toml:2:6: the id \"a b\" may hold only letters a to z, digits, \"-\", \"_\" and \".\""},
-    {"DuplicateId",
-     RuleWith(kHead + "windows = { server = true }") + RuleWith(kHead + "windows = { server = false }"),
+    {"DuplicateId", RuleWith(kHead + "windows = { server = true }") + RuleWith(kHead + "windows = { server = false }"),
      "kb.toml:7:6: the id \"r\" is given twice (first at kb.toml:1:1)"},
-    {"NoSeverity", RuleWith("message = \"m\"\nwindows = { server = true }"), "kb.toml:1:1: rule \"r\": no \"severity\""},
+    {"NoSeverity", RuleWith("message = \"m\"\nwindows = { server = true }"),
+     "kb.toml:1:1: rule \"r\": no \"severity\""},
     {"UnknownSeverity", RuleWith("severity = \"critical\"\nmessage = \"m\"\nwindows = { server = true }"),
      "kb.toml:3:12: rule \"r\": the severity \"critical\" is none of \"error\", \"warning\", \"info\""},
-    {"NoMessage", RuleWith("severity = \"info\"\nwindows = { server = true }"), "kb.toml:1:1: rule \"r\": no \"message\""},
+    {"NoMessage", RuleWith("severity = \"info\"\nwindows = { server = true }"),
+     "kb.toml:1:1: rule \"r\": no \"message\""},
     {"EmptyMessage", RuleWith("severity = \"info\"\nmessage = \"\"\nwindows = { server = true }"),
      "kb.toml:4:11: rule \"r\": the message is empty"},
     {"LinkNotAWebAddress", RuleWith(kHead + "link = \"javascript:alert(1)\"\nwindows = { server = true }"),
@@ -145,13 +146,15 @@ const BadFileCase kPlaceholders[] = {
      "kb.toml:4:11: rule \"r\": the placeholder {file} names nothing the rule's conditions match (they supply "
      "{name}, {version}, {folder}, {path})"},
     {"Misspelt", MessageRule("{Name}", "library = { name = \"A\" }"),
-     "kb.toml:4:11: rule \"r\": the message has a \"{\" that begins no placeholder (write \"{{\" for the brace itself)"},
+     "kb.toml:4:11: rule \"r\": the message has a \"{\" that begins no placeholder (write \"{{\" for the brace "
+     "itself)"},
     {"LoneClosingBrace", MessageRule("a } b", "library = { name = \"A\" }"),
      "kb.toml:4:11: rule \"r\": the message has a \"}\" that ends no placeholder (write \"}}\" for the brace itself)"},
     // Nothing was found, so there is no name to give.
     {"AbsentItem", MessageRule("{name} is missing", "library = { name = \"A\", present = false }"),
      "kb.toml:4:11: rule \"r\": the placeholder {name} names nothing the rule's conditions match (they supply none)"},
-    {"MissingValue", MessageRule("{value}", "setting = { file = \"A.INI\", section = \"S\", key = \"K\", missing = true }"),
+    {"MissingValue",
+     MessageRule("{value}", "setting = { file = \"A.INI\", section = \"S\", key = \"K\", missing = true }"),
      "kb.toml:4:11: rule \"r\": the placeholder {value} names nothing the rule's conditions match (they supply "
      "{file}, {section}, {key})"},
     // Each alternative may be the one that holds, so each must supply it.
@@ -165,27 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Placeholders, BadRulesFile, ::testing::ValuesIn(kPlaceh
 
 TEST(RulesFile, AcceptsEverySpellingOfTheExample)
 {
-    RuleSet rules = CompileRules(R"(# Known problems of the Velmora installations.
-[[rule]]
-id = "obi32-save-crash"
-severity = "error"
-message = "{name} {version} in {folder} crashes on save: install 3.2 or later"
-link = "https://support.example.com/kb/1234"
-library = { name = "OBI32.DLL", version = "< 3.2.0.0" }
-
-[[rule]]
-id = "datapath-on-share"
-severity = "warning"
-message = "{file} [{section}] {key}={value}: data on a network share"
-setting = { file = "OPTIONS.INI", section = "Main", key = "DataPath", matches = '^\\\\' }
-
-[[rule]]
-id = "old-lumentra-win10"
-severity = "info"
-message = "Lumentra {version} on Windows 10 needs the 2019 runtime"
-product = { name = "Lumentra.exe", version = ">= 5.0, < 5.1" }
-windows = { type = "Windows10" }
-
+    RuleSet rules = CompileRules("# Known problems of the Velmora installations.\n" + example_rules::kObi32 +
+                                     example_rules::kDataPathOnShare + example_rules::kOldLumentra + R"(
 [[rule]]
 id = "win7-or-8"
 severity = "info"
@@ -197,7 +181,7 @@ windows = { type = "Windows8" }
 )",
                                  "kb.toml");
     ASSERT_EQ(rules.rules.size(), 4u);
-    EXPECT_EQ(rules.rules[0].where, "kb.toml:2:1");
+    EXPECT_EQ(rules.rules[0].where, "kb.toml:3:1");
     EXPECT_EQ(rules.rules[1].link, "");
     EXPECT_EQ(rules.rules[3].alternatives.size(), 2u);
 }
@@ -218,7 +202,8 @@ TEST_F(RulesFiles, AreOneSetWithOneIdEach)
         FAIL() << "an id in two files was accepted";
     } catch (const ReaderFailure& failure) {
         EXPECT_EQ(failure.status, kReaderBadRules);
-        EXPECT_EQ(failure.message, second + ":2:1: rule \"r\": the id is given in two files (first at " + first + ":1:1)");
+        EXPECT_EQ(failure.message,
+                  second + ":2:1: rule \"r\": the id is given in two files (first at " + first + ":1:1)");
     }
 }
 

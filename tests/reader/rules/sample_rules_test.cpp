@@ -22,15 +22,33 @@ std::string DemoReport()
                   "-Found C:\\Program Files (x86)\\Velmora\\Nomerand.exe, version 3.2.0.0",
                   "-Found C:\\Program Files (x86)\\Velmora\\Nomerand8.exe, version 65535.1.65535.0", "", ""}) +
            kWriteTests + kVirtualStoreDeleted +
-           Lines({"[Read ini files]", "***********", "OPTIONS.INI", "***********", "[Main]", "Language=EN", "",
-                  "********", "USER.INI", "********", "[Recent]", "File1=C:\\Projects\\Plant.vlm", "", "",
-                  "Scanning...", "-DLL  ", "-DLL Found OBI32.DLL (3.2.0.0) in C:\\Program Files (x86)\\Velmora\\",
+           Lines({"[Read ini files]",
+                  "***********",
+                  "OPTIONS.INI",
+                  "***********",
+                  "[Main]",
+                  "Language=EN",
+                  "",
+                  "********",
+                  "USER.INI",
+                  "********",
+                  "[Recent]",
+                  "File1=C:\\Projects\\Plant.vlm",
+                  "",
+                  "",
+                  "Scanning...",
+                  "-DLL  ",
+                  "-DLL Found OBI32.DLL (3.2.0.0) in C:\\Program Files (x86)\\Velmora\\",
                   "-DLL Found KRAMBO3.dll (3.2.0.0) in D:\\Backup\\Velmora 4\\",
-                  "-DLL Found yex.dll (10.0.0.2) in D:\\Backup\\Velmora 4\\", "-EXE  ",
+                  "-DLL Found yex.dll (10.0.0.2) in D:\\Backup\\Velmora 4\\",
+                  "-EXE  ",
                   "-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\",
                   "-EXE Found Nomerand8.exe in C:\\Program Files (x86)\\Velmora\\",
-                  "-EXE Found Lumentra4.exe in D:\\Backup\\Velmora 4\\", "-EXE Found NOMERAND8.EXE in D:\\Tools\\", "",
-                  "", "-Unable to get file version of D:\\Backup\\Velmora 4\\GORP.DLL"});
+                  "-EXE Found Lumentra4.exe in D:\\Backup\\Velmora 4\\",
+                  "-EXE Found NOMERAND8.EXE in D:\\Tools\\",
+                  "",
+                  "",
+                  "-Unable to get file version of D:\\Backup\\Velmora 4\\GORP.DLL"});
 }
 
 // The sample shipped with the release compiles, and says over the demo machine what its comments say.
@@ -45,20 +63,21 @@ TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
     std::vector<std::string> messages;
     for (const RuleFinding& rule : MatchRules(rules, report, DeriveFindings(report)))
         messages.push_back(rule.finding.code + ": " + rule.finding.message);
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{
-                  "rule:lumentra-5.0-runtime: Lumentra 5.0.31.0 needs the 2019 runtime on Windows10: check that "
-                  "it is installed",
-                  "rule:project-format-1: Parsine.exe 1.0.12.1 still saves projects in the old format: colleagues "
-                  "with 2.x cannot open them",
-                  "rule:nomerand8-stray-copy: Copies of Nomerand8.exe, NOMERAND8.EXE in C:\\Program Files (x86)\\Velmora\\, "
-                  "D:\\Tools\\: a shortcut may start an old copy instead of the installed program",
-                  "rule:velmora-4-backup-libraries: Libraries of an old installation (KRAMBO3.dll, yex.dll) in "
-                  "D:\\Backup\\Velmora 4\\: make sure no program path points there",
-                  "rule:gorp-without-version: GORP.DLL without version (D:\\BACKUP\\VELMORA 4\\GORP.DLL) is the "
-                  "damaged copy of the 4.x setup: delete it",
-                  "rule:datapath-default: OPTIONS.INI has no DataPath in [Main]: the programs keep their data in the "
-                  "user's documents"}));
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{
+            "rule:lumentra-5.0-runtime: Lumentra 5.0.31.0 needs the 2019 runtime on Windows10: check that "
+            "it is installed",
+            "rule:project-format-1: Parsine.exe 1.0.12.1 still saves projects in the old format: colleagues "
+            "with 2.x cannot open them",
+            "rule:nomerand8-stray-copy: Copies of Nomerand8.exe, NOMERAND8.EXE in C:\\Program Files (x86)\\Velmora\\, "
+            "D:\\Tools\\: a shortcut may start an old copy instead of the installed program",
+            "rule:velmora-4-backup-libraries: Libraries of an old installation (KRAMBO3.dll, yex.dll) in "
+            "D:\\Backup\\Velmora 4\\: make sure no program path points there",
+            "rule:gorp-without-version: GORP.DLL without version (D:\\BACKUP\\VELMORA 4\\GORP.DLL) is the "
+            "damaged copy of the 4.x setup: delete it",
+            "rule:datapath-default: OPTIONS.INI has no DataPath in [Main]: the programs keep their data in the "
+            "user's documents"}));
 #endif
 }
 
