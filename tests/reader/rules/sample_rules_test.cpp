@@ -54,9 +54,6 @@ std::string DemoReport()
 // The sample shipped with the release compiles, and says over the demo machine what its comments say.
 TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
 {
-#ifndef DORVEX_SAMPLE_RULES
-    GTEST_SKIP() << "the sample's path is known to the native build only";
-#else
     RuleSet rules = LoadRulesFiles({DORVEX_SAMPLE_RULES});
     ParsedReport report = ParseReport(DemoReport());
     ASSERT_EQ(report.status, ReportStatus::kOk);
@@ -78,7 +75,6 @@ TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
             "damaged copy of the 4.x setup: delete it",
             "rule:datapath-default: OPTIONS.INI has no DataPath in [Main]: the programs keep their data in the "
             "user's documents"}));
-#endif
 }
 
 }  // namespace
