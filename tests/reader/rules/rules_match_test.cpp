@@ -178,6 +178,17 @@ const MatchCase kLibraryCases[] = {
             Scan({"-DLL Found OBI320.DLL (3.2.0.0) in D:\\A\\", "-DLL Found OBI3.DLL (3.2.0.0) in D:\\A\\",
                   "-DLL Found OBI31.DLL (3.2.0.0) in D:\\A\\"})),
      {{"rule:r", "OBI31.DLL", {kFirstDll + 2}}}},
+    // "?" is one character even where UTF-8 gives it two bytes (the report's "\xDC" is "Ü" in code page 1252).
+    {"QuestionMarkOverTwoBytes",
+     LibraryRule(R"({ name = "?ber.dll" })", "{name}"),
+     Report(&Parts::scanLists, Scan({"-DLL Found \xDC"
+                                     "ber.dll (1.0) in C:\\A\\",
+                                     "-DLL Found \xDC"
+                                     "xber.dll (1.0) in C:\\A\\"})),
+     {{"rule:r",
+       "\xC3\x9C"
+       "ber.dll",
+       {kFirstDll}}}},
     {"FolderPatternWithoutTrailingBackslash",
      LibraryRule(R"({ name = "*", folder = 'd:\backup\*' })", "{path}"),
      Report(&Parts::scanLists,
