@@ -29,7 +29,7 @@ packages=(
   zip file
   osslsigncode python3-pefile
   libengine-pkcs11-openssl softhsm2 opensc
-  nlohmann-json3-dev chromium
+  nlohmann-json3-dev libtomlplusplus-dev chromium
 )
 
 missing=()

@@ -11,4 +11,5 @@ enum ReaderExit : int {
     kReaderOutput = 6,       // the output file cannot be written
     kReaderFailure = 7,      // anything else (the cryptography library failed)
     kReaderCutShort = 8,     // the report does not end with CR LF: written, with a warning
+    kReaderBadRules = 9,     // a rules file cannot be read or has a fault: no report was read
 };

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <regex>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "reader/findings/findings.h"
+#include "reader/model/report_model.h"
+#include "reader/rules/name_pattern.h"
+#include "reader/rules/version_range.h"
+
+// Support's rules compiled from their file into plain conditions, ready to be matched against many
+// reports. The conditions and what each supplies to a message are described in docs/rules.md.
+
+// A library or program of the drive scan, or an installed product.
+struct ItemCondition {
+    enum class Kind { kLibrary, kProgram, kProduct };
+    Kind kind = Kind::kLibrary;
+    NamePattern name{"*"};
+    std::optional<VersionRange> version;
+    std::optional<NamePattern> folder;
+    bool present = true;          // false: no such item in a report whose list is complete
+    bool severalFolders = false;  // copies of one name in two folders or more
+};
+
+enum class Separator { kDate, kDecimal, kThousand, kTime };
+
+struct WindowsCondition {
+    std::optional<std::string> type;  // one of the names the program writes, upper-cased
+    std::optional<VersionRange> version;
+    std::optional<bool> server;
+    std::optional<NamePattern> language;
+    std::optional<unsigned> codePage;
+    std::vector<std::pair<Separator, std::string>> separatorValues;
+    std::optional<std::pair<Separator, Separator>> separatorsEqual;
+};
+
+struct WriteTestCondition {
+    std::optional<NamePattern> label;
+    std::optional<bool> failed;
+    std::optional<std::string> step;  // "create directory", "create file", "delete file", "remove directory"
+};
+
+struct VirtualStoreCondition {
+    VirtualStoreOutcome::Kind outcome = VirtualStoreOutcome::Kind::kNone;
+};
+
+struct SettingCondition {
+    enum class Test { kPresent, kMissing, kEquals, kMatches };
+    NamePattern file{"*"};
+    std::string section;
+    std::optional<std::string> key;  // without a key the section itself is tested
+    Test test = Test::kPresent;
+    std::string equals;
+    std::optional<std::regex> matches;
+};
+
+struct FindingCondition {
+    NamePattern code{"*"};
+    std::optional<NamePattern> subject;
+};
+
+using Condition = std::variant<ItemCondition, WindowsCondition, WriteTestCondition, VirtualStoreCondition,
+                               SettingCondition, FindingCondition>;
+
+// A message split at its placeholders: even pieces are text, odd pieces are placeholder names.
+struct MessageTemplate {
+    std::vector<std::string> pieces;
+};
+
+struct Rule {
+    std::string id;
+    std::string where;  // "file:line:column" of the rule, for the messages about it
+    Severity severity = Severity::kWarning;
+    MessageTemplate message;
+    std::string link;
+    // Every condition must hold; when alternatives are given, at least one of them must hold too
+    // (each alternative is conditions that must all hold). A placeholder takes its values from the
+    // first condition, in this order, that supplies it.
+    std::vector<Condition> conditions;
+    std::vector<std::vector<Condition>> alternatives;
+};
+
+struct RuleSet {
+    std::vector<Rule> rules;
+};
