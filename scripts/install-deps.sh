@@ -30,6 +30,7 @@ packages=(
   osslsigncode python3-pefile
   libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev libtomlplusplus-dev chromium
+  python3-jsonschema
 )
 
 missing=()

@@ -4,35 +4,51 @@
 
 namespace {
 
+// The section column: as wide as the longest section's name and a blank.
+constexpr std::size_t kSectionWidth = 16;
+constexpr std::size_t kKindWidth = 8;
+
 std::string PerformedOn(const ComparedReport& compared)
 {
-    if (!compared.report.header)
+    if (!compared.report.header || compared.report.header->performedOn.line == 0)
         return ShownText(compared.file) + " (" + StatusName(compared.report.status) + ")";
     return ShownText(compared.file) + " (performed on " + ShownText(compared.report.header->performedOn.value) + ")";
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.resize(width, ' ');
+    return text;
 }
 
 }  // namespace
 
 void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes)
+                      const Comparison& comparison)
 {
     out << "From " << PerformedOn(oldReport) << "\n  to " << PerformedOn(newReport) << "\n";
-    if (changes.empty()) {
-        out << "No changes.\n";
+    for (const NotCompared& section : comparison.notCompared)
+        out << "  " << Padded(section.section, kSectionWidth) << "not compared: " << section.reason << "\n";
+    if (comparison.changes.empty()) {
+        out << (comparison.notCompared.empty() ? "No changes.\n" : "No changes in the sections compared.\n");
         return;
     }
-    for (const Change& change : changes) {
-        std::string section = change.section;
-        std::string kind = change.kind;
-        section.resize(13, ' ');
-        kind.resize(8, ' ');
+    for (const Change& change : comparison.changes) {
         // The items and values are the reports' texts: each stays on its line.
-        out << "  " << section << kind << ShownText(change.item);
-        if (change.kind == "changed")
-            out << ": " << ShownText(*change.oldValue) << " -> " << ShownText(*change.newValue);
-        else if (const std::optional<std::string>& value = change.oldValue ? change.oldValue : change.newValue;
-                 value && !value->empty())
+        out << "  " << Padded(change.section, kSectionWidth) << Padded(change.kind, kKindWidth)
+            << ShownText(change.item);
+        if (change.kind == "changed") {
+            if (change.oldValue != change.newValue)
+                out << ": " << ShownText(change.oldValue.value_or("")) << " -> "
+                    << ShownText(change.newValue.value_or(""));
+        } else if (const std::optional<std::string>& value = change.oldValue ? change.oldValue : change.newValue;
+                   value && !value->empty()) {
             out << ": " << ShownText(*value);
+        }
         out << "\n";
+        for (const LineChange& line : change.lines)
+            out << std::string(2 + kSectionWidth, ' ') << (line.kind == LineChange::Kind::kRemoved ? "- " : "+ ")
+                << "line " << line.line << ": " << ShownText(line.text) << "\n";
     }
 }

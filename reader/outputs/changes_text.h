@@ -1,10 +1,10 @@
 #pragma once
 #include <ostream>
-#include <vector>
 
 #include "reader/compare/compare.h"
 
-// What changed between two reports as text: where each report comes from, then one line per
-// change (section, kind, item, old and new value).
+// What changed between two reports as text: where each report comes from, the sections that were
+// not compared and why, then one line per change (section, kind, item, old and new value), a
+// changed settings file followed by its differing lines.
 void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes);
+                      const Comparison& comparison);

@@ -1,10 +1,9 @@
 #pragma once
 #include <ostream>
-#include <vector>
 
 #include "reader/compare/compare.h"
 
-// What changed between two reports as one JSON object on one line: the two files and the changes
-// array.
+// What changed between two reports as one JSON object on one line (docs/compare.schema.json): the
+// two reports, the sections not compared and why, and the changes.
 void WriteChangesJson(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                      const std::vector<Change>& changes);
+                      const Comparison& comparison);

@@ -1,5 +1,6 @@
 #include "reader/outputs/json_output.h"
 
+#include "reader/compare/report_sections.h"
 #include "reader/model/header_fields.h"
 
 namespace {
@@ -31,15 +32,19 @@ Json HeaderJson(const ParsedReport& report)
     const ReportHeader& h = *report.header;
     Json header = Json::object();
     for (const HeaderFieldSpec& field : kHeaderFields) {
-        header[std::string(field.key)] = (h.*field.member).value;
+        // A header cut short lacks its last fields.
+        const HeaderField& value = h.*field.member;
+        header[std::string(field.key)] = value.line ? Json(value.value) : Json(nullptr);
         if (field.member == &ReportHeader::windowsType)
-            header["server"] = h.server;
+            header["server"] = value.line ? Json(h.server) : Json(nullptr);
     }
     return header;
 }
 
 Json FolderJson(const FolderLine& folder)
 {
+    if (!folder.line)
+        return nullptr;
     return {{"label", folder.label}, {"folder", folder.folder}, {"found", folder.found}, {"line", folder.line}};
 }
 
@@ -51,12 +56,14 @@ Json ProductsJson(const ParsedReport& report)
     for (const Product& product : report.products->products)
         items.push_back({{"path", product.path}, {"version", product.version}, {"line", product.line}});
     return {{"program_files", FolderJson(report.products->programFiles)},
-            {"no_products", report.products->complete && items.empty()},
+            {"no_products", report.products->complete ? Json(items.empty()) : Json(nullptr)},
             {"items", items}};
 }
 
 Json DataFoldersJson(const ParsedReport& report)
 {
+    if (!report.Reached(ReportSection::kWriteTests))
+        return nullptr;
     Json folders = Json::array();
     for (const DataFolder& folder : report.dataFolders) {
         Json verdict = nullptr;
@@ -75,13 +82,19 @@ Json VirtualStoreJson(const ParsedReport& report)
     if (!report.virtualStore)
         return nullptr;
     const VirtualStoreOutcome& outcome = *report.virtualStore;
-    return {{"outcome", VirtualStoreKindName(outcome.kind)},
+    // A stage cut before its outcome line has no outcome, which is not "none".
+    bool known = outcome.line || HoldsWholeSection(report, ReportSection::kVirtualStore);
+    return {{"outcome", known ? Json(VirtualStoreKindName(outcome.kind)) : Json(nullptr)},
             {"path", outcome.line ? Json(outcome.path) : Json(nullptr)},
             {"line", outcome.line ? Json(outcome.line->number) : Json(nullptr)}};
 }
 
 Json ScanJson(const ParsedReport& report, Json& programs)
 {
+    if (!report.Reached(ReportSection::kScan)) {
+        programs = nullptr;
+        return nullptr;
+    }
     Json libraries = Json::array();
     for (const Library& library : report.libraries)
         libraries.push_back({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
@@ -157,6 +170,7 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
                    const std::vector<Finding>& findings)
 {
     bool first = true;
+    Member(out, first, "schema_version", kJsonSchemaVersion);
     Member(out, first, "file", file);
     Member(out, first, "status", StatusName(report.status));
     Member(out, first, "reached", SectionName(report.lastSection));
@@ -171,19 +185,25 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     Member(out, first, "virtualstore", VirtualStoreJson(report));
 
     // Settings files may be large: each file's text is written out on its own, not gathered first.
-    out << ",\"settings_files\":[";
-    for (std::size_t i = 0; i < report.settingsFiles.size(); ++i) {
-        const SettingsFile& settings = report.settingsFiles[i];
-        std::string members = Dumped({{"name", settings.name}, {"read", settings.read}, {"line", settings.line}});
-        members.pop_back();  // the closing brace: the text follows
-        out << (i ? "," : "") << members << ",\"text\":" << Dumped(settings.text) << "}";
+    out << ",\"settings_files\":";
+    if (report.Reached(ReportSection::kSettingsFiles)) {
+        out << "[";
+        for (std::size_t i = 0; i < report.settingsFiles.size(); ++i) {
+            const SettingsFile& settings = report.settingsFiles[i];
+            std::string members = Dumped({{"name", settings.name}, {"read", settings.read}, {"line", settings.line}});
+            members.pop_back();  // the closing brace: the text follows
+            out << (i ? "," : "") << members << ",\"text\":" << (settings.read ? Dumped(settings.text) : "null")
+                << "}";
+        }
+        out << "]";
+    } else {
+        out << "null";
     }
-    out << "]";
 
     Json programs;
     Member(out, first, "libraries", ScanJson(report, programs));
     Member(out, first, "programs", programs);
-    Member(out, first, "errors", LinesJson(report.errors));
+    Member(out, first, "errors", report.Reached(ReportSection::kScan) ? LinesJson(report.errors) : Json(nullptr));
     Member(out, first, "findings", FindingsJson(findings));
     Member(out, first, "unrecognised_lines", LinesJson(report.unrecognised));
     out << "}\n";
@@ -192,6 +212,10 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
 void WriteJsonFailureLine(std::ostream& out, const std::string& file, std::string_view status,
                           const std::string& reason)
 {
-    Json object = {{"file", file}, {"status", status}, {"reason", reason}, {"findings", Json::array()}};
+    Json object = {{"schema_version", kJsonSchemaVersion},
+                   {"file", file},
+                   {"status", status},
+                   {"reason", reason},
+                   {"findings", Json::array()}};
     out << Dumped(object) << "\n";
 }

@@ -9,8 +9,12 @@
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
 
+// The version of the JSON objects' layout (docs/report.schema.json, docs/compare.schema.json), in
+// every object: raised whenever a member changes meaning, is renamed or removed.
+inline constexpr int kJsonSchemaVersion = 1;
+
 // One report as one JSON object on one line (JSON Lines), so that the objects of many reports
-// stream one after the other. Texts are UTF-8.
+// stream one after the other. Texts are UTF-8; a fact the report does not hold is null.
 void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedReport& report,
                    const std::vector<Finding>& findings);
 

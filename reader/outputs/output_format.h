@@ -35,5 +35,5 @@ struct OutputFormat {
     const char* fileEnding;
     // What changed between two reports (--compare). Null: the format is not offered there.
     void (*writeChanges)(std::ostream& out, const ComparedReport& oldReport, const ComparedReport& newReport,
-                         const std::vector<Change>& changes);
+                         const Comparison& comparison);
 };

@@ -158,7 +158,7 @@ int Compare(const ReaderOptions& options, const std::string& key, std::ostream& 
             throw ReaderFailure{analysed->exitStatus, "\"" + analysed->file + "\": " + analysed->reason};
     ComparedReport oldReport{before.file, *before.report, before.findings};
     ComparedReport newReport{after.file, *after.report, after.findings};
-    std::vector<Change> changes = CompareReports(oldReport, newReport);
+    Comparison changes = CompareReports(oldReport, newReport);
     OutputTarget output(options.output, out);
     if (options.format)
         options.format->writeChanges(output.stream(), oldReport, newReport, changes);

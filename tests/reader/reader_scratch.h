@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "reader/program/reader.h"
+#include "tests/reader/json_schema_check.h"
 
 struct ReaderResult {
     int status;
@@ -52,6 +54,10 @@ protected:
             return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
         };
         int status = RunReader(args, lookup, defaultKeyFile, out, err, outputIsTerminal);
+        // Whatever JSON the reader writes, on any command line, follows its schema.
+        auto given = [&](std::string_view option) { return std::find(args.begin(), args.end(), option) != args.end(); };
+        if (given("--json"))
+            ExpectMatchesSchema(out.str(), given("--compare") ? JsonSchema::kCompare : JsonSchema::kReport);
         return {status, out.str(), err.str()};
     }
 

@@ -26,7 +26,7 @@ TEST(CompareReports, WhatChangedOnTheMachine)
     Compared after(Header("Windows10", "English (United States)", ",", ".") + products + writeTests + kVirtualStoreNone +
                    kSettings + scan);
 
-    std::vector<Change> changes = CompareReports(before.As("old.log"), after.As("new.log"));
+    std::vector<Change> changes = CompareReports(before.As("old.log"), after.As("new.log")).changes;
     const std::string kCopy = "C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Velmora";
     std::vector<Change> expected = {
         {"header", "changed", "Windows type", "Windows7", "Windows10"},
@@ -38,7 +38,8 @@ TEST(CompareReports, WhatChangedOnTheMachine)
         {"virtualstore", "changed", "VirtualStore copy", "deleted " + kCopy, "none"},
         // The same library in the same folder, listed in another letter case: not a change.
         {"libraries", "added", "OBI32.DLL in D:\\Old\\", std::nullopt, "3.1.0.0"},
-        {"programs", "removed", "Lumentra.exe in C:\\Program Files (x86)\\Velmora\\", "", std::nullopt},
+        // A program has no value: nothing, not an empty text.
+        {"programs", "removed", "Lumentra.exe in C:\\Program Files (x86)\\Velmora\\", std::nullopt, std::nullopt},
     };
     ASSERT_GE(changes.size(), expected.size());
     EXPECT_EQ(std::vector<Change>(changes.begin(), changes.begin() + expected.size()), expected);
@@ -50,4 +51,146 @@ TEST(CompareReports, WhatChangedOnTheMachine)
     EXPECT_EQ(findings, (std::vector<std::string>{"removed virtualstore-copy-deleted",
                                                   "added component-versions-differ OBI32.DLL",
                                                   "added write-test-failed CSIDL_COMMON_DOCUMENTS"}));
+}
+
+namespace {
+
+const std::string kCopy = "deleted C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Velmora";
+
+std::string CutBefore(const std::string& text, std::string_view at)
+{
+    return text.substr(0, text.find(at));
+}
+
+std::string FailedIn(std::string_view step, const std::string& stages)
+{
+    return Lines({"Unknown error:", "-Step = " + std::string(step), "-Error = Access denied", "", ""}) + stages;
+}
+
+}  // namespace
+
+// A section that either report does not hold whole is named once, with why; nothing in it (nor a
+// finding with evidence in it) is called added, removed or resolved.
+TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
+{
+    using Reasons = std::vector<NotCompared>;
+    auto notCompared = [](std::vector<std::string> sections, const std::string& reason) {
+        Reasons reasons;
+        for (const std::string& section : sections)
+            reasons.push_back({section, reason});
+        return reasons;
+    };
+    const std::string cutInWriteTests = CutBefore(Complete(), "CSIDL_COMMON_APPDATA");
+    const std::string cutInScan = CutBefore(Complete(), "\r\n-EXE  ") + "\r\n-EX";
+    const std::string failedInWriteTests =
+        FailedIn("Check write privileges", kProducts + CutBefore(kWriteTests, "CSIDL_COMMON_APPDATA"));
+    const std::string scanSections[] = {"libraries", "programs", "scan-errors"};
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+        Reasons reasons;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"the new report cut short in the write tests",
+         Complete(),
+         cutInWriteTests,
+         notCompared({"write-tests", "virtualstore", "settings-files", "libraries", "programs", "scan-errors"},
+                     "the new report was cut short in the write privileges stage"),
+         {{"report", "changed", "status", "ok", "cut-short"}}},
+        {"the old report cut short in its last line: its scan may lack anything",
+         cutInScan,
+         Complete(),
+         notCompared({"libraries", "programs", "scan-errors"}, "the old report was cut short in the drive scan stage"),
+         {{"report", "changed", "status", "cut-short", "ok"}}},
+        {"a failed run: no header, and the stage it failed in",
+         Complete(),
+         failedInWriteTests,
+         [&] {
+             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
+             for (const char* section :
+                  {"write-tests", "virtualstore", "settings-files", "libraries", "programs", "scan-errors"})
+                 reasons.push_back({section, "the new report comes from a run that failed in the write privileges stage"});
+             return reasons;
+         }(),
+         {{"report", "changed", "status", "ok", "run-failed"},
+          {"findings", "added", "run-failed", std::nullopt,
+           "The run failed in the step \"Check write privileges\": Access denied. The report has no header and holds "
+           "only the stages that ran."}}},
+        {"both reports short: both reasons",
+         cutInWriteTests,
+         cutInScan,
+         [&] {
+             Reasons reasons = notCompared({"write-tests"}, "the old report was cut short in the write privileges stage");
+             for (const char* section : {"virtualstore", "settings-files"})
+                 reasons.push_back({section, "the old report was cut short in the write privileges stage"});
+             for (const std::string& section : scanSections)
+                 reasons.push_back({section, "the old report was cut short in the write privileges stage; the new "
+                                             "report was cut short in the drive scan stage"});
+             return reasons;
+         }(),
+         {}},
+    };
+    for (const Case& c : cases) {
+        Compared before(c.before);
+        Compared after(c.after);
+        Comparison comparison = CompareReports(before.As("old.log"), after.As("new.log"));
+        EXPECT_EQ(comparison.notCompared, c.reasons) << c.what;
+        EXPECT_EQ(comparison.changes, c.changes) << c.what;
+    }
+}
+
+TEST(CompareReports, SettingsFilesAndScanErrorLines)
+{
+    const std::string settings = Lines({"[Read ini files]", "***********", "OPTIONS.INI", "***********", "[Main]",
+                                        "Language=DE", "Units=mm", "", "********", "USER.INI", "********", "x=1", ""});
+    const std::string errors = Lines({"", "", "-Error scanning directory C:\\Data\\: Access denied",
+                                      "-Error scanning drive E:\\: The device is not ready"});
+    const std::string movedErrors = Lines({"", "", "-Error scanning directory C:\\Data\\: Access denied",
+                                           "-Error scanning directory D:\\Old\\: Access denied"});
+    Compared before(Header() + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan + errors);
+    Compared after(Header() + kProducts + kWriteTests + kVirtualStoreDeleted + settings + kScan + movedErrors);
+    using Kind = LineChange::Kind;
+    std::vector<Change> expected = {
+        {"settings-files", "changed", "OPTIONS.INI", "read", "read",
+         {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}, {Kind::kAdded, 3, "Units=mm"}}},
+        {"settings-files", "added", "USER.INI", std::nullopt, "read"},
+        {"scan-errors", "removed", "-Error scanning drive E:\\: The device is not ready", std::nullopt, std::nullopt},
+        {"scan-errors", "added", "-Error scanning directory D:\\Old\\: Access denied", std::nullopt, std::nullopt},
+    };
+    EXPECT_EQ(CompareReports(before.As("old.log"), after.As("new.log")).changes, expected);
+    EXPECT_EQ(CompareReports(after.As("new.log"), after.As("new.log")).changes, std::vector<Change>{});
+}
+
+// Findings are known again by code and subject; those that share both are told apart by their
+// message, never merged into one.
+TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
+{
+    auto finding = [](std::string message, std::string subject = {}) {
+        return Finding{"settings-file-error", Severity::kWarning, std::move(message), {}, std::move(subject)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Finding> before;
+        std::vector<Finding> after;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"a second finding of the code",
+         {finding("A")},
+         {finding("A"), finding("B")},
+         {{"findings", "added", "settings-file-error", std::nullopt, "B"}}},
+        {"the same finding twice", {finding("A")}, {finding("A"), finding("A")},
+         {{"findings", "added", "settings-file-error", std::nullopt, "A"}}},
+        {"one finding whose message changed", {finding("A")}, {finding("B")},
+         {{"findings", "changed", "settings-file-error", "A", "B"}}},
+        {"two subjects", {finding("A", "X")}, {finding("A", "X"), finding("A", "Y")},
+         {{"findings", "added", "settings-file-error Y", std::nullopt, "A"}}},
+    };
+    ParsedReport report = ParseReport(Complete());
+    for (const Case& c : cases) {
+        Comparison comparison = CompareReports({"old.log", report, c.before}, {"new.log", report, c.after});
+        EXPECT_EQ(comparison.changes, c.changes) << c.what;
+    }
 }

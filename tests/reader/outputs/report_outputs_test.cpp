@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"
+#include "tests/reader/json_schema_check.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -31,6 +33,7 @@ std::string JsonOf(const ParsedReport& report)
 {
     std::ostringstream out;
     WriteJsonLine(out, "Dorvex.log", report, DeriveFindings(report));
+    ExpectMatchesSchema(out.str(), JsonSchema::kReport);
     return out.str();
 }
 
@@ -99,9 +102,80 @@ TEST(ReportJson, TextsAreUtf8AndEscaped)
 
     std::ostringstream out;
     WriteJsonFailureLine(out, "x.log", "not-a-report", "wrong key");
+    ExpectMatchesSchema(out.str(), JsonSchema::kReport);
+    EXPECT_EQ(out.str(), R"({"schema_version":1,"file":"x.log","status":"not-a-report","reason":"wrong key","findings":[]})"
+                         "\n");
     nlohmann::json unread = nlohmann::json::parse(out.str());
     EXPECT_EQ(unread["status"], "not-a-report");
     EXPECT_EQ(unread["reason"], "wrong key");
+}
+
+// A fact the report does not hold is null, never an empty text or an empty list; "reached" says
+// where the report stops.
+TEST(ReportJson, WhatTheReportDoesNotHoldIsNull)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        nlohmann::json expected;  // the members that must be so
+    };
+    const std::string complete = Complete();
+    auto cut = [&](std::string_view at) { return complete.substr(0, complete.find(at)); };
+    const nlohmann::json noStages = {{"products", nullptr}, {"data_folders", nullptr}, {"virtualstore", nullptr},
+                                     {"settings_files", nullptr}, {"libraries", nullptr}, {"programs", nullptr},
+                                     {"errors", nullptr}};
+    auto with = [](nlohmann::json members, const nlohmann::json& more) {
+        members.update(more);
+        return members;
+    };
+    const Case cases[] = {
+        {"cut in the header: its missing fields", cut("MS Windows language"),
+         with(noStages, {{"schema_version", 1}, {"status", "cut-short"}, {"reached", "header"},
+                         {"header", {{"program_version", "1.0.12.1"}, {"performed_on", "12/14/2019 10:31:02 AM"},
+                                     {"windows_type", "Windows7"}, {"server", false}, {"windows_version", "6.1"},
+                                     {"language", nullptr}, {"date_separator", nullptr},
+                                     {"decimal_separator", nullptr}, {"thousand_separator", nullptr},
+                                     {"time_separator", nullptr}}}})},
+        {"cut in the write tests: the stages after it", cut("CSIDL_COMMON_APPDATA"),
+         {{"reached", "write privileges"}, {"virtualstore", nullptr}, {"settings_files", nullptr},
+          {"libraries", nullptr}, {"programs", nullptr}, {"errors", nullptr}}},
+        {"cut before the VirtualStore outcome: no outcome, not \"none\"",
+         Header() + kProducts + kWriteTests + "[Check VirtualStore]\r\n",
+         {{"reached", "VirtualStore"}, {"virtualstore", {{"outcome", nullptr}, {"path", nullptr}, {"line", nullptr}}},
+          {"settings_files", nullptr}}},
+        {"a failed run before its first stage",
+         Lines({"Unknown error:", "-Step = Add header", "-Error = No version", "", ""}),
+         with(noStages, {{"status", "run-failed"}, {"reached", "error block"}, {"header", nullptr}})},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json object = nlohmann::json::parse(JsonOf(ParseReport(c.text)));
+        for (const auto& [key, value] : c.expected.items())
+            EXPECT_EQ(object[key], value) << c.what << ": " << key;
+    }
+}
+
+// The check of every JSON line against its schema finds what breaks the contract.
+TEST(ReportJson, TheSchemaCheckFindsFaults)
+{
+#ifdef DORVEX_JSON_VALIDATOR
+    nlohmann::json good = nlohmann::json::parse(JsonOf(ParseReport(Complete())));
+    std::vector<std::pair<const char*, nlohmann::json>> faults;
+    faults.push_back({"no schema_version", good});
+    faults.back().second.erase("schema_version");
+    faults.push_back({"a placeholder object for a stage never reached", good});
+    faults.back().second["virtualstore"] = nlohmann::json::object();
+    faults.push_back({"a severity of its own", good});
+    faults.back().second["findings"][0]["severity"] = "critical";
+    faults.push_back({"a member the schema does not know", good});
+    faults.back().second["extra"] = 1;
+    for (const auto& [what, fault] : faults) {
+        SCOPED_TRACE(what);
+        const std::string line = fault.dump() + "\n";
+        EXPECT_NONFATAL_FAILURE(ExpectMatchesSchema(line, JsonSchema::kReport), "JSON not as");
+    }
+#else
+    GTEST_SKIP() << "the schema check runs in the native build";
+#endif
 }
 
 TEST(ReportFindingsText, HeaderFactsThenFindingsWithEvidence)

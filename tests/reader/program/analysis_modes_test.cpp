@@ -155,8 +155,8 @@ TEST_F(AnalysisCommandLine, CompareTwoReports)
     std::string after = Save("new.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan);
     Result text = Run({"--compare", before, after});
     EXPECT_EQ(text.status, kReaderOk) << text.err;
-    EXPECT_NE(text.out.find("  virtualstore changed VirtualStore copy: deleted "), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  findings     removed virtualstore-copy-deleted"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  virtualstore    changed VirtualStore copy: deleted "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  findings        removed virtualstore-copy-deleted"), std::string::npos) << text.out;
 
     Result json = Run({"--compare", before, after, "--json"});
     std::vector<nlohmann::json> objects = JsonLines(json.out);

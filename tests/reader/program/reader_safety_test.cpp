@@ -197,7 +197,7 @@ TEST_F(ReaderSafety, ReportThatIsNotARegularFileIsRefused)
         {{fifo}, "", "dorvex-read: " + refusal + "\n"},
         {{"--findings", fifo}, fifo + ": unreadable\n  " + refusal + "\n", ""},
         {{"--json", "/dev/null"},
-         "{\"file\":\"/dev/null\",\"status\":\"unreadable\",\"reason\":\"\\\"/dev/null\\\" is not a regular file (a "
+         "{\"schema_version\":1,\"file\":\"/dev/null\",\"status\":\"unreadable\",\"reason\":\"\\\"/dev/null\\\" is not a regular file (a "
          "pipe or a device), not a report file\",\"findings\":[]}\n",
          ""},
         {{"--html", fifo, "-o", (folder / "page.html").string()},
@@ -383,7 +383,7 @@ TEST_F(ReaderSafety, LoneLineEndsAndBidiControlsAreEscapedInTextOutputs)
         {{"--raw", report}, "\r\n-Error = " + error + "\r\n"},
         {{"--findings", report, "--codepage", "65001"}, "line 3: -Error = " + shown + "\n"},
         {{"--compare", old, changed, "--codepage", "65001"},
-         "  header       changed Windows type: Windows7 -> Windows7\\x0dX\\u202e\n"},
+         "  header          changed Windows type: Windows7 -> Windows7\\x0dX\\u202e\n"},
         {{"--json", report, "--codepage", "65001"},
          "\"-Error = one\\rdorvex-read: fake\\ntwo\\u202e3\\u20664\\u200f\""},
     };

@@ -1,0 +1,74 @@
+#include "reader/compare/line_diff.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    if (text.empty())
+        return lines;
+    for (std::size_t at = 0;;) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(at));
+            return lines;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+}
+
+}  // namespace
+
+std::vector<LineChange> LineDiff(std::string_view before, std::string_view after)
+{
+    const std::vector<std::string_view> a = SplitLines(before);
+    const std::vector<std::string_view> b = SplitLines(after);
+
+    // An edit to a settings file usually touches a few lines: the equal lines at both ends are set
+    // aside in linear time, and only the middles between them are matched.
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const std::size_t n = a.size() - head - tail;
+    const std::size_t m = b.size() - head - tail;
+
+    std::vector<LineChange> changes;
+    auto removed = [&](std::size_t i) { changes.push_back({LineChange::Kind::kRemoved, head + i + 1, std::string(a[head + i])}); };
+    auto added = [&](std::size_t j) { changes.push_back({LineChange::Kind::kAdded, head + j + 1, std::string(b[head + j])}); };
+
+    // The longest common subsequence takes time and memory n * m: a settings file can be as large
+    // as the report, so past kLineDiffCells the middles are shown as replaced whole (still every
+    // differing line, only not the fewest).
+    if (n == 0 || m == 0 || n > kLineDiffCells / m) {
+        for (std::size_t i = 0; i < n; ++i)
+            removed(i);
+        for (std::size_t j = 0; j < m; ++j)
+            added(j);
+        return changes;
+    }
+    // common[i][j]: the longest common subsequence of the middles' lines from i and from j on.
+    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
+    auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return common[i * (m + 1) + j]; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            at(i, j) = a[head + i] == b[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[head + i] == b[head + j]) {
+            ++i, ++j;
+        } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
+            removed(i++);
+        } else {
+            added(j++);
+        }
+    }
+    return changes;
+}

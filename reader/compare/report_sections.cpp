@@ -1,0 +1,90 @@
+#include "reader/compare/report_sections.h"
+
+#include <algorithm>
+
+namespace {
+
+bool RunFailed(const ParsedReport& report)
+{
+    return report.status == ReportStatus::kRunFailed;
+}
+
+}  // namespace
+
+bool HoldsWholeSection(const ParsedReport& report, ReportSection section)
+{
+    if (section == ReportSection::kHeader && (RunFailed(report) || !report.header))
+        return false;
+    // The error block stands in front of a failed run's stages, written once the run stopped.
+    if (section == ReportSection::kErrorBlock)
+        return true;
+    if (report.status == ReportStatus::kOk)
+        return true;
+    return report.Reached(section) && section != report.lastSection;
+}
+
+std::optional<std::string> WhyNotWhole(const ParsedReport& report, ReportSection section, const std::string& which)
+{
+    if (HoldsWholeSection(report, section))
+        return std::nullopt;
+    const std::string subject = "the " + which + " report";
+    if (section == ReportSection::kHeader && RunFailed(report))
+        return subject + " comes from a failed run, which writes no header";
+    std::string where;
+    switch (report.lastSection) {
+    case ReportSection::kStart:
+    case ReportSection::kHeader:
+        where = "in its header";
+        break;
+    case ReportSection::kErrorBlock:
+        where = "before its first stage";
+        break;
+    default:
+        where = "in the " + std::string(SectionName(report.lastSection)) + " stage";
+    }
+    if (RunFailed(report))
+        return subject + " comes from a run that failed " + where;
+    return subject + " was cut short " + where;
+}
+
+LineSections::LineSections(const ParsedReport& report)
+{
+    if (report.runError)
+        Begins(ReportSection::kErrorBlock, 1);
+    if (report.header)
+        Begins(ReportSection::kHeader, report.header->programVersion.line ? report.header->programVersion.line : 1);
+    if (report.products && report.products->programFiles.line)
+        Begins(ReportSection::kProducts, report.products->programFiles.line);
+    if (!report.dataFolders.empty())
+        Begins(ReportSection::kWriteTests, report.dataFolders.front().folder.line);
+    if (report.virtualStore && report.virtualStore->line)
+        Begins(ReportSection::kVirtualStore, report.virtualStore->line->number);
+    if (!report.settingsFiles.empty())
+        Begins(ReportSection::kSettingsFiles, report.settingsFiles.front().line);
+    std::size_t scan = 0;
+    for (std::size_t line : {report.libraries.empty() ? 0 : report.libraries.front().line,
+                             report.programs.empty() ? 0 : report.programs.front().line,
+                             report.errors.empty() ? 0 : report.errors.front().number})
+        if (line && (!scan || line < scan))
+            scan = line;
+    if (scan)
+        Begins(ReportSection::kScan, scan);
+}
+
+void LineSections::Begins(ReportSection section, std::size_t line)
+{
+    if (line)
+        firstLine_[static_cast<std::size_t>(section)] = line;
+}
+
+ReportSection LineSections::Of(std::size_t line) const
+{
+    ReportSection found = ReportSection::kStart;
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < kSections; ++i)
+        if (firstLine_[i] && firstLine_[i] <= line && firstLine_[i] >= best) {
+            best = firstLine_[i];
+            found = static_cast<ReportSection>(i);
+        }
+    return found;
+}
