@@ -4,8 +4,14 @@
 # derived AES key and vector on the same bytes, in the same run. Prints the best time of ROUNDS
 # and the peak resident memory of each.
 #
+# Then the triage modes (--findings, --json, --html, --compare) on two report shapes of SIZE_MB:
+# one settings file that fills the report, and one library in a few versions on most of its lines
+# (2.8 million lines at 200 MiB); each also at 2 MiB. Prints each mode's time and peak memory
+# against plain deciphering of the same file (--raw).
+#
 # Usage: bench/run-reader-bench.sh [BUILD_DIR [SIZE_MB]]     (defaults: build/native 200)
-#   ROUNDS=N           rounds, the variants alternated (default 3)
+#   ROUNDS=N           rounds, the variants alternated (default 3; the triage part: TRIAGE_ROUNDS, 1)
+#   PARTS="..."        which parts run (default "decipher triage")
 #   BASELINE_READER=X  another dorvex-read to measure alongside (an older build)
 #   BENCH_DIR=X        the folder below which the generated files go, removed at the end
 #                      (default $TMPDIR or /tmp; /dev/shm leaves the disk out of the figures)
@@ -59,6 +65,8 @@ measure() {  # name output command...
   if [ -z "${peak_kb[$name]:-}" ] || [ "$kb" -gt "${peak_kb[$name]}" ]; then peak_kb[$name]=$kb; fi
 }
 
+parts=${PARTS:-decipher triage}
+if [[ " $parts " == *" decipher "* ]]; then
 variants=(openssl raw text)
 [ -n "${BASELINE_READER:-}" ] && variants+=(baseline-raw baseline-text)
 for ((round = 1; round <= rounds; ++round)); do
@@ -86,3 +94,106 @@ for name in "${variants[@]}"; do
     "$(ratio "${best_cpu[$name]}" "${best_cpu[openssl]}")" "$(awk "BEGIN{printf \"%.1f\", ${peak_kb[$name]} / 1024}")"
 done
 echo "(best of $rounds rounds; $size_mb MiB report; CPU = user + system; $(nproc) cores; $(openssl version | cut -d' ' -f1-2))"
+fi
+
+[[ " $parts " == *" triage "* ]] || exit 0
+
+# A report as the program writes it, up to its settings files stage: header, product stage, five
+# write tests, no VirtualStore copy (line ends CR LF).
+report_start() {
+  local crlf=$'\r\n' t
+  printf '%s\r\n' 'Dorvex.exe, version 1.0.12.1' '' 'Performed on: 12/14/2019 10:31:02 AM' '' \
+    'MS Windows type = Windows7' 'MS Windows version = 6.1' '' 'MS Windows language = English (United States)' \
+    '-Date Separator = /' '-Decimal Separator = .' '-Thousand Separator = ,' '-Time Separator = :' '' '' \
+    '[Check program versions]' 'CSIDL_PROGRAM_FILESX86 =  C:\Program Files (x86)' \
+    '-Found C:\Program Files (x86)\Velmora\Lumentra.exe, version 5.0.31.0' '' '' '[Check write privileges]'
+  for t in CSIDL_COMMON_DOCUMENTS CSIDL_COMMON_APPDATA CSIDL_LOCAL_APPDATA CSIDL_APPDATA CSIDL_PERSONAL; do
+    printf '%s\r\n' "$t =  C:\Data\$t" "- Directory C:\Data\$t\Velmora exists" \
+      "- Directory C:\Data\$t\Velmora\VL_TestDirectory created" \
+      "- File C:\Data\$t\Velmora\VL_TestDirectory\VL_TestFile.txt created" \
+      "- File C:\Data\$t\Velmora\VL_TestDirectory\VL_TestFile.txt deleted" \
+      "- Directory C:\Data\$t\Velmora\VL_TestDirectory removed" '' 'Write test ok!' '' ''
+  done
+  printf '%s\r\n' '[Check VirtualStore]' '' 'VirtualStore checked!' '' '' '[Read ini files]'
+}
+
+# The report's end: a program line whose folder name pads the whole to full cipher blocks.
+report_end() {  # bytes so far
+  local pad=$(( (16 - ($1 + 42) % 16) % 16 ))
+  printf -- '-EXE  \r\n-EXE Found Lumentra.exe in C:\P%s\\\r\n' "$(head -c "$pad" /dev/zero | tr '\0' x)"
+}
+
+# shape size_bytes file: a report of about that size.
+make_report() {
+  local shape=$1 bytes=$2 file=$3 plain=$work/triage.txt
+  {
+    report_start
+    if [ "$shape" = settings ]; then
+      # One settings file: a frame, its name, the frame, then its text, line after line.
+      printf '%s\r\n' '*******' 'BIG.INI' '*******' '[Main]'
+      { LC_ALL=C yes -- $'Key=a value of the settings file, \xe9t\xe9 included\r' || true; } | head -c "$bytes"
+      printf '%s\r\n' '' '' 'Scanning...' '-DLL  ' '-DLL Found OBI32.DLL (3.2.0.0) in C:\Program Files (x86)\Velmora\'
+    else
+      # One library in four versions, on 2.8 million lines at 200 MiB.
+      printf '%s\r\n' 'Scanning...' '-DLL  '
+      local block="" v
+      for v in 1 2 3 4; do
+        block+="-DLL Found OBI32.DLL (3.2.0.$v) in C:\Program Files (x86)\Velmora\Part$v\\"$'\r\n'
+      done
+      { LC_ALL=C yes -- "${block%$'\n'}" || true; } | head -c "$bytes" | head -n -1
+    fi
+  } > "$plain"
+  report_end "$(wc -c < "$plain")" >> "$plain"
+  openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$plain" -out "$file"
+  rm -f "$plain"
+}
+
+triage_rounds=${TRIAGE_ROUNDS:-1}
+declare -A t_time t_kb
+triage_measure() {  # key output command...
+  local key=$1 output=$2; shift 2
+  rm -f "$output"
+  local status=0
+  /usr/bin/time -o "$work/time" -f '%e %M' "$@" > "$output.stdout" 2> "$work/stderr" || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 8 ] || { echo "$key failed ($status):" >&2; cat "$work/stderr" >&2; exit 1; }
+  local seconds kb
+  read -r seconds kb < <(tail -n 1 "$work/time")
+  if [ -z "${t_time[$key]:-}" ] || awk "BEGIN{exit !($seconds < ${t_time[$key]})}"; then t_time[$key]=$seconds; fi
+  if [ -z "${t_kb[$key]:-}" ] || [ "$kb" -gt "${t_kb[$key]}" ]; then t_kb[$key]=$kb; fi
+  rm -f "$output" "$output.stdout"
+}
+
+modes=(raw findings json html compare)
+sizes=("$size_mb" 2)
+for shape in settings libraries; do
+  for mb in "${sizes[@]}"; do
+    report=$work/$shape-$mb.log
+    echo "Generating the $shape report of $mb MiB"
+    make_report "$shape" $((mb * 1024 * 1024)) "$report"
+    for ((round = 1; round <= triage_rounds; ++round)); do
+      for mode in "${modes[@]}"; do
+        out=$work/out
+        case $mode in
+          raw) triage_measure "$shape $mb $mode" "$out" "$reader" --raw -o "$out" "$report" ;;
+          compare) triage_measure "$shape $mb $mode" "$out" "$reader" --compare "$report" "$report" -o "$out" ;;
+          *) triage_measure "$shape $mb $mode" "$out" "$reader" --"$mode" "$report" -o "$out" ;;
+        esac
+      done
+    done
+    rm -f "$report"
+  done
+done
+
+printf '\n%-10s %-9s %5s %9s %8s %10s %14s\n' shape mode MiB seconds "/ raw" "peak MiB" "/ peak at 2MiB"
+for shape in settings libraries; do
+  for mb in "${sizes[@]}"; do
+    for mode in "${modes[@]}"; do
+      key="$shape $mb $mode"
+      printf '%-10s %-9s %5s %9s %8s %10s %14s\n' "$shape" "$mode" "$mb" "${t_time[$key]}" \
+        "$(awk "BEGIN{printf \"%.2f\", ${t_time[$key]} / (${t_time[$shape $mb raw]} > 0 ? ${t_time[$shape $mb raw]} : 0.01)}")" \
+        "$(awk "BEGIN{printf \"%.1f\", ${t_kb[$key]} / 1024}")" \
+        "$(awk "BEGIN{printf \"%.2f\", ${t_kb[$key]} / ${t_kb[$shape 2 $mode]}}")"
+    done
+  done
+done
+echo "(best time of $triage_rounds round(s); peak = peak resident memory; $(nproc) cores)"

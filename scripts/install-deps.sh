@@ -26,7 +26,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 libgnutls30:i386
   xvfb x11-utils imagemagick fonts-wine fonts-dejavu-core
-  zip file
+  zip file time xxd
   osslsigncode python3-pefile
   libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev libtomlplusplus-dev chromium

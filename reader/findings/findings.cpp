@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "reader/base/ascii_text.h"
 #include "reader/findings/finding_codes.h"
@@ -13,24 +14,79 @@ namespace {
 // The settings files stage reports its failure with its search pattern, which ends like this.
 const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::string(kScanErrorSeparator);
 
-void Add(std::vector<Finding>& findings, FindingCode code, std::string message, std::vector<ReportLine> lines,
-         std::string subject = {})
+// A finding's message lists this many values at most, then says how many more there are.
+constexpr std::size_t kListedValues = 10;
+
+Finding& Add(std::vector<Finding>& findings, FindingCode code, std::string message, std::vector<ReportLine> lines,
+             std::string subject = {})
 {
     const FindingKind& kind = KindOf(code);
-    findings.push_back(
-        {std::string(kind.code), kind.severity, std::move(message), std::move(lines), std::move(subject)});
+    Finding finding;
+    finding.code = std::string(kind.code);
+    finding.severity = kind.severity;
+    finding.message = std::move(message);
+    finding.lines = std::move(lines);
+    finding.subject = std::move(subject);
+    findings.push_back(std::move(finding));
+    return findings.back();
 }
+
+// An evidence line by its number: its text is quoted from the report afterwards, never rebuilt.
+ReportLine At(std::size_t number)
+{
+    return {number, {}};
+}
+
+// Evidence lines grouped by a key (a version, a folder): each line's group in order of the group's
+// first line. Linear: a map from key to group, never a search through the groups seen.
+class EvidenceGrouping {
+public:
+    void Add(std::size_t number, const std::string& key)
+    {
+        auto [at, added] = groupOf_.try_emplace(key, groups_.size());
+        if (added) {
+            groups_.push_back({lines_.size(), 0});
+            keys_.push_back(&at->first);
+        }
+        ++groups_[at->second].count;
+        lines_.push_back(At(number));
+    }
+    std::size_t GroupCount() const { return groups_.size(); }
+    // The keys in order of their first line.
+    std::vector<std::string> Keys() const
+    {
+        std::vector<std::string> keys;
+        for (const std::string* key : keys_)
+            keys.push_back(*key);
+        return keys;
+    }
+    void Into(Finding& finding, std::string groupedBy)
+    {
+        finding.groups = std::move(groups_);
+        finding.groupedBy = std::move(groupedBy);
+    }
+    std::vector<ReportLine> TakeLines() { return std::move(lines_); }
+
+private:
+    std::unordered_map<std::string, std::size_t> groupOf_;
+    std::vector<const std::string*> keys_;  // node keys stay put while the map grows
+    std::vector<EvidenceGroup> groups_;
+    std::vector<ReportLine> lines_;
+};
 
 std::string Quoted(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
 }
 
+// "a, b, c", or the first kListedValues and how many more.
 std::string JoinedWithCommas(const std::vector<std::string>& items)
 {
     std::string joined;
-    for (const std::string& item : items)
-        joined += (joined.empty() ? "" : ", ") + item;
+    for (std::size_t i = 0; i < items.size() && i < kListedValues; ++i)
+        joined += (joined.empty() ? "" : ", ") + items[i];
+    if (items.size() > kListedValues)
+        joined += " and " + std::to_string(items.size() - kListedValues) + " more";
     return joined;
 }
 
@@ -42,9 +98,7 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
     Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
             ". The report has no header and holds only the stages that ran.",
-        {{1, std::string(kErrorBlockFirstLine)},
-         {error.step.number, PrefixedLine<char>(kErrorStepPrefix, error.step.text)},
-         {error.error.number, PrefixedLine<char>(kErrorMessagePrefix, error.error.text)}});
+        {At(1), At(error.step.number), At(error.error.number)});
 }
 
 void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
@@ -52,27 +106,17 @@ void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)
     if (!report.header)
         return;
     const ReportHeader& header = *report.header;
-    auto line = [](const HeaderField& field, std::string_view prefix) {
-        return ReportLine{field.line, PrefixedLine<char>(prefix, field.value)};
-    };
     if (header.decimalSeparator.line && header.thousandSeparator.line &&
         header.decimalSeparator.value == header.thousandSeparator.value)
         Add(findings, FindingCode::kSeparatorsConflict,
             "The decimal separator and the thousand separator are both " + Quoted(header.decimalSeparator.value) +
                 " in the user's regional settings: numbers that the programs write or read can be misread.",
-            {line(header.decimalSeparator, kDecimalSeparatorPrefix),
-             line(header.thousandSeparator, kThousandSeparatorPrefix)});
+            {At(header.decimalSeparator.line), At(header.thousandSeparator.line)});
     if (header.windowsType.line && header.windowsType.value == "Unknown")
         Add(findings, FindingCode::kWindowsUnrecognised,
             "Dorvex did not recognise this Windows release (\"Unknown\"); it may be newer than this version of "
             "Dorvex knows, and the release name is no guide here.",
-            {line(header.windowsType, kWindowsTypePrefix)});
-}
-
-ReportLine FolderLineText(const FolderLine& folder)
-{
-    // The label, then the folder after the blank that the log puts before a value.
-    return {folder.line, FolderLabel<char>(folder.label) + " " + folder.folder};
+            {At(header.windowsType.line)});
 }
 
 // What a missing folder keeps the run from doing.
@@ -99,7 +143,7 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
             Add(findings, FindingCode::kFolderUnavailable,
                 "Windows did not give the folder " + folder->label + " (" + Quoted(kUnableToGetFolder) + "), so " +
                     WhatAMissingFolderPrevents(folder->label) + ".",
-                {FolderLineText(*folder)}, folder->label);
+                {At(folder->line)}, folder->label);
 
     for (const DataFolder& folder : report.dataFolders) {
         if (!folder.verdict || folder.writeTestOk)
@@ -109,10 +153,10 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
         std::vector<ReportLine> lines;
         std::string message = "The write test in " + folder.folder.folder + " (" + folder.folder.label + ") failed";
         if (failing != folder.steps.end()) {
-            lines.push_back(*failing);
+            lines.push_back(At(failing->number));
             message += ": " + failing->text.substr(kWriteStepPrefix.size()) + ". The user cannot keep files there";
         }
-        lines.push_back(*folder.verdict);
+        lines.push_back(At(folder.verdict->number));
         Add(findings, FindingCode::kWriteTestFailed, message + ".", lines, folder.folder.label);
     }
 }
@@ -123,9 +167,9 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
         const ProductStage& stage = *report.products;
         std::vector<ReportLine> lines;
         if (stage.programFiles.line)
-            lines.push_back(FolderLineText(stage.programFiles));
+            lines.push_back(At(stage.programFiles.line));
         if (stage.noProductsLine)
-            lines.push_back(*stage.noProductsLine);
+            lines.push_back(At(stage.noProductsLine->number));
         Add(findings, FindingCode::kNoProducts,
             stage.programFiles.found
                 ? "No Velmora program was found in " + stage.programFiles.folder + "\\Velmora."
@@ -141,52 +185,49 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
         Add(findings, FindingCode::kVirtualStoreCopyDeleted,
             "A VirtualStore copy of the program folder existed and was deleted: the Velmora programs had been "
             "writing into their program folder under file virtualisation, and what they kept there is gone.",
-            {*outcome.line});
+            {At(outcome.line->number)});
     else if (outcome.kind == Kind::kUnableToDelete)
         Add(findings, FindingCode::kVirtualStoreNotDeleted,
             "The VirtualStore copy " + outcome.path +
                 " could not be deleted (a program may hold a file in it open): the programs still see the files "
                 "kept there instead of those in the program folder.",
-            {*outcome.line});
+            {At(outcome.line->number)});
     else if (outcome.kind == Kind::kErrorDeleting)
         Add(findings, FindingCode::kVirtualStoreNotDeleted,
             "Deleting the VirtualStore copy " + outcome.path +
                 " failed before anything was deleted: the programs still see the files kept there.",
-            {*outcome.line});
+            {At(outcome.line->number)});
 }
 
 void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>& findings)
 {
     for (const auto& [name, copies] : LibrariesByName(report.libraries)) {
-        std::vector<std::string> versions;
-        std::vector<ReportLine> lines;
-        for (const Library* library : copies) {
-            if (std::find(versions.begin(), versions.end(), library->version) == versions.end())
-                versions.push_back(library->version);
-            lines.push_back({library->line, LibraryFoundLine<char>(library->name, library->version, library->folder)});
-        }
-        if (versions.size() >= 2)
-            Add(findings, FindingCode::kComponentVersionsDiffer,
-                name + " is present in " + std::to_string(versions.size()) + " different versions (" +
-                    JoinedWithCommas(versions) + "): a program may load another copy than the one installed with it.",
-                lines, name);
+        EvidenceGrouping byVersion;
+        for (const Library* library : copies)
+            byVersion.Add(library->line, library->version);
+        if (byVersion.GroupCount() < 2)
+            continue;
+        std::string message = name + " is present in " + std::to_string(byVersion.GroupCount()) +
+                              " different versions (" + JoinedWithCommas(byVersion.Keys()) +
+                              "): a program may load another copy than the one installed with it.";
+        Finding& finding =
+            Add(findings, FindingCode::kComponentVersionsDiffer, std::move(message), byVersion.TakeLines(), name);
+        byVersion.Into(finding, "version");
     }
 
     std::map<std::string, std::vector<const Program*>> programs;
     for (const Program& program : report.programs)
         programs[AsciiUpper(program.name)].push_back(&program);
     for (const auto& [name, copies] : programs) {
-        std::set<std::string> folders;
-        std::vector<ReportLine> lines;
-        for (const Program* program : copies) {
-            folders.insert(AsciiUpper(program->folder));
-            lines.push_back({program->line, ProgramFoundLine<char>(program->name, program->folder)});
-        }
-        if (folders.size() >= 2)
-            Add(findings, FindingCode::kProgramCopies,
-                name + " is present in " + std::to_string(folders.size()) +
-                    " folders: the user may be starting a copy other than the installed program.",
-                lines, name);
+        EvidenceGrouping byFolder;
+        for (const Program* program : copies)
+            byFolder.Add(program->line, AsciiUpper(program->folder));
+        if (byFolder.GroupCount() < 2)
+            continue;
+        std::string message = name + " is present in " + std::to_string(byFolder.GroupCount()) +
+                              " folders: the user may be starting a copy other than the installed program.";
+        Finding& finding = Add(findings, FindingCode::kProgramCopies, std::move(message), byFolder.TakeLines(), name);
+        byFolder.Into(finding, "folder");
     }
 }
 
@@ -198,14 +239,14 @@ void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& finding
             Add(findings, FindingCode::kComponentWithoutVersion,
                 "The library " + std::string(*path) +
                     " has no readable version information: it may be damaged or not the genuine component.",
-                {line}, AsciiUpper(*path));
+                {At(line.number)}, AsciiUpper(*path));
         } else if (std::size_t at = line.text.find(kSettingsPattern); at != std::string::npos) {
             Add(findings, FindingCode::kSettingsFileError,
                 "The settings files could not all be read: " + line.text.substr(at + kSettingsPattern.size()) +
                     ". The file named last in the settings files and those after it are missing from the report.",
-                {line});
+                {At(line.number)});
         } else {
-            scanErrors.push_back(line);
+            scanErrors.push_back(At(line.number));
         }
     }
     if (!scanErrors.empty())
@@ -229,6 +270,22 @@ const char* SeverityName(Severity severity)
         return "info";
     }
     return "";
+}
+
+void VisitEvidence(const Finding& finding, const std::function<void(const ReportLine&, std::size_t)>& shown,
+                   const std::function<void(const ReportLine&)>& folded)
+{
+    std::size_t group = 0;
+    for (std::size_t i = 0; i < finding.lines.size(); ++i) {
+        if (finding.groups.empty()) {
+            shown(finding.lines[i], 1);
+        } else if (group < finding.groups.size() && finding.groups[group].first == i) {
+            shown(finding.lines[i], finding.groups[group].count);
+            ++group;
+        } else {
+            folded(finding.lines[i]);
+        }
+    }
 }
 
 std::vector<Finding> DeriveFindings(const ParsedReport& report)

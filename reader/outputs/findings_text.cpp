@@ -53,7 +53,18 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
         std::string severity = SeverityName(finding.severity);
         severity.resize(8, ' ');
         out << "  " << severity << finding.code << ": " << ShownText(finding.message) << "\n";
-        for (const ReportLine& line : finding.lines)
-            out << "            line " << line.number << ": " << ShownText(line.text) << "\n";
+        // One line per group with its count; the others only counted (--json lists them all).
+        std::size_t folded = 0;
+        VisitEvidence(
+            finding,
+            [&](const ReportLine& line, std::size_t count) {
+                out << "            line " << line.number << ": " << ShownText(line.text);
+                if (count > 1)
+                    out << "  (" << count << " lines with this " << finding.groupedBy << ")";
+                out << "\n";
+            },
+            [&](const ReportLine&) { ++folded; });
+        if (folded)
+            out << "            ... and " << folded << " more line" << (folded == 1 ? "" : "s") << "\n";
     }
 }

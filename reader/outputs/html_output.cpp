@@ -34,12 +34,22 @@ th { background: #eef1f4; }
 .code { font-weight: bold; margin-right: 0.5em; }
 .evidence { margin: 0.3em 0 0 1em; padding: 0; list-style: none; color: #444; }
 .line-number { color: #777; margin-right: 0.5em; }
+.count { color: #555; font-style: italic; margin-left: 0.5em; }
+.folded { margin-left: 1em; }
 .ko { color: #c62828; font-weight: bold; } .ok { color: #1d6b2c; font-weight: bold; }
 tr.differs td { background: #fff6e0; }
 .mark { color: #9a6300; font-weight: bold; }
 summary { cursor: pointer; padding: 0.15em 0; }
 .none { color: #777; font-style: italic; }
 )";
+
+// An evidence line, its number a link to the line in the whole report text at the end of the page.
+// The item is left open for what follows the line.
+void WriteEvidenceLine(std::ostream& out, const ReportLine& line)
+{
+    out << "<li><a class=\"line-number\" href=\"#L" << line.number << "\">line " << line.number << "</a><code>"
+        << HtmlEscaped(line.text) << "</code>";
+}
 
 void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
 {
@@ -53,10 +63,31 @@ void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
             << "\" data-severity=\"" << severity << "\"><span class=\"severity\">" << severity
             << "</span><code class=\"code\">" << HtmlEscaped(finding.code) << "</code><span class=\"message\">"
             << HtmlEscaped(finding.message) << "</span>\n<ul class=\"evidence\">";
-        for (const ReportLine& line : finding.lines)
-            out << "<li><span class=\"line-number\">line " << line.number << "</span><code>" << HtmlEscaped(line.text)
-                << "</code></li>";
-        out << "</ul></li>\n";
+        // One line per group with its count on top; the others folded below, each still linked.
+        std::size_t folded = 0;
+        VisitEvidence(
+            finding,
+            [&](const ReportLine& line, std::size_t count) {
+                WriteEvidenceLine(out, line);
+                if (count > 1)
+                    out << " <span class=\"count\">" << count << " lines with this " << HtmlEscaped(finding.groupedBy)
+                        << "</span>";
+                out << "</li>";
+            },
+            [&](const ReportLine&) { ++folded; });
+        out << "</ul>";
+        if (folded) {
+            out << "<details class=\"folded\"><summary>" << folded << " more line" << (folded == 1 ? "" : "s")
+                << "</summary><ul class=\"evidence\">";
+            VisitEvidence(
+                finding, [](const ReportLine&, std::size_t) {},
+                [&](const ReportLine& line) {
+                    WriteEvidenceLine(out, line);
+                    out << "</li>";
+                });
+            out << "</ul></details>";
+        }
+        out << "</li>\n";
     }
     out << "</ol></section>\n";
 }
@@ -90,7 +121,22 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
 {
     out << "<section id=\"report-text\"><h2>Whole report</h2>\n<details><summary>" << report.lineCount
         << " lines</summary><pre>";
-    reportText([&out](std::string_view piece) { out << HtmlEscaped(piece); });
+    // Each line starts with its anchor (id "L" and its number) for the evidence links.
+    std::size_t number = 0;
+    bool atLineStart = true;
+    reportText([&](std::string_view text) {
+        // Escaping makes no line end of its own: the escaped piece has the text's line ends.
+        const std::string escaped = HtmlEscaped(text);
+        for (std::string_view piece = escaped; !piece.empty();) {
+            if (atLineStart)
+                out << "<a id=\"L" << ++number << "\"></a>";
+            std::size_t end = piece.find('\n');
+            std::size_t length = end == std::string_view::npos ? piece.size() : end + 1;
+            out << piece.substr(0, length);
+            atLineStart = end != std::string_view::npos;
+            piece.remove_prefix(length);
+        }
+    });
     out << "</pre></details></section>\n";
 }
 

@@ -24,6 +24,19 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A text that may be as large as the report, escaped a part at a time (parts end after a line
+// feed, so that no character is cut), never as a whole copy.
+void WriteEscapedInParts(std::ostream& out, std::string_view text)
+{
+    constexpr std::size_t kPart = 64 * 1024;
+    while (!text.empty()) {
+        std::size_t end = text.size() <= kPart ? std::string_view::npos : text.find('\n', kPart);
+        std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        out << HtmlEscaped(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
 }  // namespace
 
 void WriteProductsSection(std::ostream& out, const ParsedReport& report)
@@ -87,8 +100,9 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
         out << "<p class=\"none\">No settings file.</p>\n";
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
-            << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>"
-            << HtmlEscaped(file.text) << "</pre></details>\n";
+            << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>";
+        WriteEscapedInParts(out, file.text);
+        out << "</pre></details>\n";
     }
     out << "</section>\n";
 }

@@ -7,6 +7,8 @@
 
 #include "reader/codepage/code_page.h"
 #include "reader/model/report_model.h"
+#include "reader/parse/report_line_decode.h"
+#include "reader/parse/report_line_split.h"
 
 class ReportLayoutParser;
 
@@ -29,13 +31,11 @@ private:
     void TakeLine(std::string_view bytes);
     void SettleCodePage(std::optional<std::string_view> languageBytes);
     void Pass(std::string_view bytes);
-    std::string Utf8Line(std::string_view bytes);
 
     ParsedReport report_;
     std::unique_ptr<ReportLayoutParser> layout_;
-    // One converter for the whole report: setting one up costs far more than a line's conversion.
-    std::optional<CodePageConverter> converter_;
-    std::string partial_;               // an unfinished line
+    std::optional<ReportLineDecoder> decoder_;
+    ReportLineSplitter lines_;
     std::vector<std::string> waiting_;  // lines read before the code page was settled
     bool codePageSettled_ = false;
 };

@@ -2,11 +2,26 @@
 
 #include <fstream>
 
+#include "reader/findings/evidence_quote.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_parse.h"
 #include "reader/decipher/report_text_stream.h"
+
+namespace {
+
+// The evidence lines' texts, read back from the report for just the lines the findings name: the
+// parse keeps no text for them, and deciphering again costs little.
+void QuoteEvidenceFromReport(AnalysedReport& analysed, const std::string& key)
+{
+    std::ifstream cipher = OpenReport(analysed.file);
+    ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+    QuoteEvidence(analysed.findings, analysed.report->codePage,
+                  [&] { return ReadingReport(analysed.file, [&] { return bytes.Next(); }); });
+}
+
+}  // namespace
 
 AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
 {
@@ -22,6 +37,7 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
             parser.Feed(piece);
         analysed.report = parser.Finish();
         analysed.findings = DeriveFindings(*analysed.report);
+        QuoteEvidenceFromReport(analysed, key);
     } catch (const ReaderFailure& failure) {
         analysed.exitStatus = failure.status;
         analysed.failureStatus = failure.status == kReaderNotAReport ? "not-a-report" : "unreadable";

@@ -2,6 +2,7 @@
 
 #include "reader/findings/findings.h"
 #include "reader/parse/report_parse.h"
+#include "tests/reader/quoted_findings.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -127,7 +128,8 @@ TEST(Findings, EachCodeFromTheLinesThatShowIt)
 
 TEST(Findings, SeverityAndMessageForSupportStaff)
 {
-    std::vector<Finding> findings = DeriveFindings(ParseReport(Header() + kProducts + kWriteTestKo));
+    const std::string writeTestKo = Header() + kProducts + kWriteTestKo;
+    std::vector<Finding> findings = QuotedFindings(ParseReport(writeTestKo), writeTestKo);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].severity, Severity::kError);
     EXPECT_EQ(findings[0].subject, "CSIDL_COMMON_DOCUMENTS");

@@ -11,6 +11,7 @@
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"
 #include "tests/reader/json_schema_check.h"
+#include "tests/reader/quoted_findings.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -42,7 +43,7 @@ std::string Page(const std::string& text, std::size_t pieceSize = std::string::n
 {
     ParsedReport report = ParseReport(text);
     std::ostringstream out;
-    WriteHtmlPage(out, "a<b>.log", report, DeriveFindings(report),
+    WriteHtmlPage(out, "a<b>.log", report, QuotedFindings(report, text),
                   [&](const std::function<void(std::string_view)>& write) {
                       for (std::size_t at = 0; at < text.size(); at += pieceSize)
                           write(std::string_view(text).substr(at, pieceSize));
@@ -182,7 +183,7 @@ TEST(ReportFindingsText, HeaderFactsThenFindingsWithEvidence)
 {
     ParsedReport report = ParseReport(Complete());
     std::ostringstream out;
-    WriteFindingsText(out, "Dorvex.log", report, DeriveFindings(report));
+    WriteFindingsText(out, "Dorvex.log", report, QuotedFindings(report, Complete()));
     EXPECT_EQ(out.str(),
               "Dorvex.log: ok\n"
               "  Dorvex 1.0.12.1, performed on 12/14/2019 10:31:02 AM\n"
@@ -236,4 +237,52 @@ TEST(ReportHtml, ReportTextInPiecesOfAnySize)
     EXPECT_NE(whole.find("in C:\\Program Files (x86)\\Velmora\\\r\n</pre>"), std::string::npos);
     for (std::size_t piece : {1u, 2u, 3u})
         EXPECT_EQ(Page(text, piece), whole) << piece;
+}
+
+namespace {
+
+// One library in five places and two versions: evidence lines 79 to 83 (1.0, 2.0, 2.0, 1.0, 2.0).
+std::string ManyCopies()
+{
+    std::string text = Header() + kProducts + kWriteTests + kVirtualStoreNone + "[Read ini files]\r\nScanning...\r\n-DLL  \r\n";
+    for (const char* version : {"1.0", "2.0", "2.0", "1.0", "2.0"})
+        text += std::string("-DLL Found OBI32.DLL (") + version + ") in C:\\F\\\r\n";
+    return text + "-EXE  \r\n";
+}
+
+}  // namespace
+
+TEST(ReportFindingsText, ManyLinesOnePerVersionTheRestCounted)
+{
+    const std::string text = ManyCopies();
+    ParsedReport report = ParseReport(text);
+    std::ostringstream out;
+    WriteFindingsText(out, "Dorvex.log", report, QuotedFindings(report, text));
+    EXPECT_NE(out.str().find("            line 79: -DLL Found OBI32.DLL (1.0) in C:\\F\\  (2 lines with this version)\n"
+                             "            line 80: -DLL Found OBI32.DLL (2.0) in C:\\F\\  (3 lines with this version)\n"
+                             "            ... and 3 more lines\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(ReportHtml, EvidenceFoldedAndLinkedToTheWholeText)
+{
+    const std::string text = ManyCopies();
+    for (std::size_t pieceSize : {std::string::npos, std::size_t{1}, std::size_t{7}}) {
+        std::string page = Page(text, pieceSize);
+        EXPECT_NE(page.find("<li><a class=\"line-number\" href=\"#L79\">line 79</a><code>-DLL Found OBI32.DLL (1.0) "
+                            "in C:\\F\\</code> <span class=\"count\">2 lines with this version</span></li>"),
+                  std::string::npos);
+        std::size_t folded = page.find("<details class=\"folded\"><summary>3 more lines</summary>");
+        ASSERT_NE(folded, std::string::npos);
+        for (const char* link : {"href=\"#L81\"", "href=\"#L82\"", "href=\"#L83\""})
+            EXPECT_GT(page.find(link), folded) << link;
+        // Every line of the whole text has its anchor, counted as the parser counts.
+        std::size_t anchors = 0;
+        for (std::size_t at = page.find("<a id=\"L"); at != std::string::npos; at = page.find("<a id=\"L", at + 1))
+            ++anchors;
+        EXPECT_EQ(anchors, ParseReport(text).lineCount) << "pieces of " << pieceSize;
+        EXPECT_NE(page.find("<a id=\"L1\"></a>Dorvex.exe, version 1.0.12.1\r\n<a id=\"L2\"></a>\r\n"), std::string::npos);
+        EXPECT_NE(page.find("<a id=\"L80\"></a>-DLL Found OBI32.DLL (2.0) in C:\\F\\\r\n"), std::string::npos);
+    }
 }

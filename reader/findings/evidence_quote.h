@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "reader/findings/findings.h"
+
+// Gives every evidence line of the findings its text exactly as the report holds it (UTF-8 in the
+// report's code page), read again from the report's bytes: the findings keep line numbers only
+// while the report is parsed, so nothing of the report's text is held for them.
+//
+// nextPiece hands the deciphered bytes from the start, piece by piece, and an empty view at the end.
+// Reading stops after the last line wanted. Lines are counted as the parser counts them; only the
+// lines wanted are converted.
+void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage,
+                   const std::function<std::string_view()>& nextPiece);
+
+// The same from the whole report at once.
+void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage, std::string_view bytes);

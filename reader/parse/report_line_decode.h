@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "reader/codepage/code_page.h"
+
+// Turns one report line's bytes (without its line end) into UTF-8 in the report's code page: the
+// one conversion of a line, for the parser and for whatever reads a line back.
+class ReportLineDecoder {
+public:
+    // Throws Error for a code page the platform does not know.
+    explicit ReportLineDecoder(unsigned codePage) : converter_(codePage) {}
+
+    std::string Utf8(std::string_view bytes);
+
+private:
+    // One converter for the whole report: setting one up costs far more than a line's conversion.
+    CodePageConverter converter_;
+};
