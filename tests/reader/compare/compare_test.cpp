@@ -168,7 +168,9 @@ TEST(CompareReports, SettingsFilesAndScanErrorLines)
 TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
 {
     auto finding = [](std::string message, std::string subject = {}) {
-        return Finding{"settings-file-error", Severity::kWarning, std::move(message), {}, std::move(subject)};
+        Finding made{"settings-file-error", Severity::kWarning, std::move(message)};
+        made.subject = std::move(subject);
+        return made;
     };
     struct Case {
         const char* what;
