@@ -15,9 +15,13 @@ struct Finding {
     // What the finding is about (a folder label, a library name), so that the same finding can be
     // recognised in another report of the machine.
     std::string subject;
+    std::string link;  // an article that explains the fix (support's rules); empty for none
 };
 
 // Ordered by severity, then by where the evidence stands in the report.
 std::vector<Finding> DeriveFindings(const ParsedReport& report);
+
+// Puts findings in that order; of two at the same place, the one first in findings stays first.
+void SortFindings(std::vector<Finding>& findings);
 
 const char* SeverityName(Severity severity);

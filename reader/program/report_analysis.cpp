@@ -1,14 +1,17 @@
 #include "reader/program/report_analysis.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_parse.h"
 #include "reader/decipher/report_text_stream.h"
+#include "reader/rules/rules_match.h"
 
-AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
+AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage,
+                             const RuleSet& rules)
 {
     AnalysedReport analysed{file};
     try {
@@ -22,6 +25,11 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
             parser.Feed(piece);
         analysed.report = parser.Finish();
         analysed.findings = DeriveFindings(*analysed.report);
+        // The rules look at the built-in findings, then stand among them in the same order.
+        std::vector<Finding> ruleFindings = MatchRules(rules, *analysed.report, analysed.findings);
+        analysed.findings.insert(analysed.findings.end(), std::make_move_iterator(ruleFindings.begin()),
+                                 std::make_move_iterator(ruleFindings.end()));
+        SortFindings(analysed.findings);
     } catch (const ReaderFailure& failure) {
         analysed.exitStatus = failure.status;
         analysed.failureStatus = failure.status == kReaderNotAReport ? "not-a-report" : "unreadable";

@@ -130,6 +130,16 @@ const BadFileCase kRangesAndPatterns[] = {
     {"TwoValueTests",
      RuleWith(kHead + "setting = { file = \"A.INI\", section = \"S\", key = \"K\", equals = \"1\", missing = true }"),
      "kb.toml:5:11: rule \"r\": setting: give one of \"equals\", \"matches\", \"missing\", \"present\""},
+    // A "finding" condition looks at built-in findings: a code that names none would never hold.
+    {"UnknownFindingCode", RuleWith(kHead + "finding = { code = \"write-tests-failed\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"write-tests-failed\" names no built-in finding (README.md lists "
+     "their codes; a rule cannot look at another rule's finding)"},
+    {"FindingCodePatternMatchingNone", RuleWith(kHead + "finding = { code = \"virtualstore-*-failed\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"virtualstore-*-failed\" names no built-in finding (README.md "
+     "lists their codes; a rule cannot look at another rule's finding)"},
+    {"AnotherRulesFinding", RuleWith(kHead + "finding = { code = \"rule:obi32-save-crash\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"rule:obi32-save-crash\" names no built-in finding (README.md "
+     "lists their codes; a rule cannot look at another rule's finding)"},
     {"AbsentInSeveralFolders", RuleWith(kHead + "library = { name = \"A\", present = false, several_folders = true }"),
      "kb.toml:5:11: rule \"r\": library: \"present = false\" and \"several_folders = true\" cannot both hold"},
 };
