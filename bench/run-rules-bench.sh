@@ -18,7 +18,7 @@ reader=$build/reader/dorvex-read
 [ -x "$reader" ] || { echo "no reader at $reader: build the native preset first" >&2; exit 1; }
 
 work=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
 
 # A made-up key and the report cipher as in run-reader-bench.sh: plain CBC over whole blocks, so
 # each generated report is padded to a whole number of blocks (inside a settings file's text).
@@ -63,7 +63,7 @@ def report():
                       "", "Write test ok!", "", ""]
     lines += ["[Check VirtualStore]", "", "VirtualStore checked!", "", "", "[Read ini files]",
               "***********", "OPTIONS.INI", "***********", "[Main]", f"Language={rng.choice(['EN', 'DE'])}",
-              "DataPath=" + rng.choice(DATA_PATHS), "PAD", "", "********", "USER.INI", "********",
+              "DataPath=" + (DATA_PATHS[1] if rng.random() < 0.05 else DATA_PATHS[0]), "PAD", "", "********", "USER.INI", "********",
               "[Recent]"] + [f"File{i}=C:\\Projects\\Plant{i}.vlm" for i in range(20)] + ["", "", "Scanning...", "-DLL  "]
     folders = ["C:\\Program Files (x86)\\Velmora\\", "C:\\Windows\\SysWOW64\\", "D:\\Backup\\Velmora 4\\"]
     lines += [f"-DLL Found {name} ({version()}) in {rng.choice(folders)}" for name in libraries]
@@ -80,20 +80,21 @@ for i in range(count):
         assert len(text) % 16 == 0
         f.write(text)
 
-ranges = ["< 3.2.0.0", ">= 5.0, < 5.1", ">= 10", "= 1.0.12.1", "!= 0.0.0.0, < 7", "<= 2.5"]
+# Like support's rules, each names one known problem, so that a report meets a few of them.
+ranges = ["< 0.3", ">= 5.0, < 5.1", ">= 12.5", "= 1.0.12.1", ">= 3.2, < 3.2.1", "<= 0.1.5"]
 kinds = [
     lambda i: f'library = {{ name = "{rng.choice(libraries)}", version = "{rng.choice(ranges)}" }}',
-    lambda i: f'library = {{ name = "VLM0{rng.randint(0, 2)}?.DLL", folder = \'?:\\Backup\\*\' }}',
+    lambda i: f'library = {{ name = "VLM{rng.randint(0, 29)}?.DLL", folder = \'?:\\Backup\\*\', version = "{rng.choice(ranges)}" }}',
     lambda i: f'library = {{ name = "{rng.choice(libraries)}", several_folders = true }}',
-    lambda i: f'library = {{ name = "MISSING{i}.DLL", present = false }}',
-    lambda i: f'program = {{ name = "{rng.choice(programs)}", folder = "D:\\\\*" }}',
+    lambda i: f'library = {{ name = "{rng.choice(libraries)}", present = false }}',
+    lambda i: f'program = {{ name = "{rng.choice(programs)}", folder = "E:\\\\*" }}',
     lambda i: f'product = {{ name = "{rng.choice(products)}", version = "{rng.choice(ranges)}" }}',
-    lambda i: f'windows = {{ type = "{rng.choice(types)}", thousand_separator = "{rng.choice([",", "."])}" }}',
+    lambda i: f'windows = {{ type = "{rng.choice(types)}", thousand_separator = ".", language = "German*" }}',
     lambda i: 'windows = { separators_equal = ["decimal", "thousand"] }',
     lambda i: f'write_test = {{ label = "{rng.choice(labels)}", step = "create directory" }}',
     lambda i: 'setting = { file = "OPTIONS.INI", section = "Main", key = "DataPath", matches = \'^\\\\\\\\\' }',
-    lambda i: f'setting = {{ file = "OPTIONS.INI", section = "main", key = "language", equals = "{rng.choice(["de", "en"])}" }}',
-    lambda i: 'finding = { code = "component-*", subject = "*GORP*" }',
+    lambda i: f'setting = {{ file = "OPTIONS.INI", section = "main", key = "language", equals = "{rng.choice(["fr", "it"])}" }}',
+    lambda i: f'finding = {{ code = "component-*", subject = "*{rng.choice(libraries)}" }}',
 ]
 with open(f"{work}/rules.toml", "w") as f:
     for i in range(rule_count):

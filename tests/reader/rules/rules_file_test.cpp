@@ -82,6 +82,11 @@ const BadFileCase kRuleFields[] = {
      "kb.toml:4:11: rule \"r\": the message is empty"},
     {"LinkNotAWebAddress", RuleWith(kHead + "link = \"javascript:alert(1)\"\nwindows = { server = true }"),
      "kb.toml:5:8: rule \"r\": the link \"javascript:alert(1)\" is not a web address (https://...)"},
+    // The page makes the link clickable: nothing in it may end the attribute it stands in.
+    {"LinkWithQuote", RuleWith(kHead + "link = \"https://kb.example.com/a'onclick=x\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/a'onclick=x\" is not a web address (https://...)"},
+    {"LinkWithoutHost", RuleWith(kHead + "link = \"https://\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://\" is not a web address (https://...)"},
     {"ControlCharacterShownEscaped", RuleWith(kHead + "\"lib\\u001b\" = {}"),
      "kb.toml:5:1: rule \"r\": unknown condition \"lib\\x1b\""},
 };
