@@ -96,6 +96,7 @@ void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
                    "or --compare)")
         ->type_name("FILE")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     // A flag, its files the REPORT arguments, as --compare's are.
     app.add_flag("--check-rules", options.checkRules,

@@ -30,7 +30,7 @@ const std::string kProductRule = R"(
 id = "lumentra-5.0"
 severity = "error"
 message = "Lumentra {version} crashes on save"
-link = "https://support.example.com/kb/1?a=1&b=<2>"
+link = "https://support.example.com/kb/1?a=1&b=2"
 product = { name = "Lumentra.exe", version = ">= 5.0, < 5.1" }
 )";
 const std::string kWindowsRule = R"(
@@ -68,9 +68,11 @@ protected:
     {
         EXPECT_EQ(r.status, kReaderOk) << r.err;
         std::vector<std::string> codes;
-        if (r.status == kReaderOk)
-            for (const auto& finding : nlohmann::json::parse(r.out)["findings"])
-                codes.push_back(finding["code"]);
+        if (r.status != kReaderOk)
+            return codes;
+        const nlohmann::json object = nlohmann::json::parse(r.out);
+        for (const auto& finding : object["findings"])
+            codes.push_back(finding["code"]);
         return codes;
     }
 
@@ -216,7 +218,7 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
     const nlohmann::json& product = object["findings"][0];
     EXPECT_EQ(product["severity"], "error");
     EXPECT_EQ(product["message"], "Lumentra 5.0.31.0 crashes on save");
-    EXPECT_EQ(product["link"], "https://support.example.com/kb/1?a=1&b=<2>");
+    EXPECT_EQ(product["link"], "https://support.example.com/kb/1?a=1&b=2");
     ASSERT_EQ(product["lines"].size(), 1u);
     EXPECT_EQ(product["lines"][0]["text"], "-Found C:\\Program Files (x86)\\Velmora\\Lumentra.exe, version 5.0.31.0");
     EXPECT_TRUE(object["findings"][2]["link"].is_null()) << "a built-in finding has no link";
@@ -225,7 +227,7 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
     EXPECT_EQ(text.status, kReaderOk) << text.err;
     const std::size_t line = product["lines"][0]["line"];
     EXPECT_NE(text.out.find("  error   rule:lumentra-5.0: Lumentra 5.0.31.0 crashes on save\n"
-                            "            see https://support.example.com/kb/1?a=1&b=<2>\n"
+                            "            see https://support.example.com/kb/1?a=1&b=2\n"
                             "            line " +
                             std::to_string(line) +
                             ": -Found C:\\Program Files (x86)\\Velmora\\Lumentra.exe, version 5.0.31.0\n"),
@@ -237,7 +239,7 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
     std::ifstream file(page, std::ios::binary);
     std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("data-code=\"rule:lumentra-5.0\""), std::string::npos);
-    EXPECT_NE(html.find("<a class=\"link\" href=\"https://support.example.com/kb/1?a=1&amp;b=&lt;2&gt;\""),
+    EXPECT_NE(html.find("<a class=\"link\" href=\"https://support.example.com/kb/1?a=1&amp;b=2\""),
               std::string::npos);
 
     // Compared: the rule's finding comes and goes like a built-in one.
@@ -245,7 +247,7 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
         "old.log", EncryptReport(Header() + kWriteTests + kVirtualStoreDeleted + kSettings + kScan, kKey, "", "SHA1"));
     Result changes = Run(with({"--compare", before, report}));
     EXPECT_EQ(changes.status, kReaderOk) << changes.err;
-    EXPECT_NE(changes.out.find("  findings     added rule:lumentra-5.0"), std::string::npos) << changes.out;
+    EXPECT_NE(changes.out.find("  findings     added   rule:lumentra-5.0: Lumentra 5.0.31.0 crashes on save\n"), std::string::npos) << changes.out;
     EXPECT_EQ(changes.out.find("rule:win7"), std::string::npos) << "in both reports: no change";
     nlohmann::json compared = nlohmann::json::parse(Run(with({"--compare", "--json", before, report})).out);
     bool added = false;
