@@ -2,7 +2,8 @@
 # The demo run: installs and builds as the tests do, makes a throwaway Wine machine with a sample
 # Velmora installation, runs Dorvex.exe there and prints the saved report deciphered.
 # With a DISPLAY the window is yours: press Verify and save. Without one it runs under Xvfb,
-# driven through window messages, and a screenshot of the window is kept.
+# driven through window messages, and a screenshot of the window is kept. Then prints the
+# report's findings, with those of the sample rules that ship in the release packages.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
@@ -44,6 +45,10 @@ if [ -z "${saved:-}" ] || [ ! -f "$saved" ]; then
 fi
 echo "----- report, deciphered with dorvex-read -----"
 build/native/reader/dorvex-read --key-file build/report-key.txt "$saved"
+echo "----- findings, with support's sample rules (packaging/rules/velmora-sample.toml) -----"
+# The sample alone: a DORVEX_RULES of the caller's would add rules the demo does not describe.
+DORVEX_RULES= build/native/reader/dorvex-read --key-file build/report-key.txt --findings \
+  --rules packaging/rules/velmora-sample.toml "$saved"
 echo "-----------------------------------------------"
 echo "Enciphered report: $saved"
 [ -f "$screenshot" ] && echo "Screenshot of the window: $screenshot"

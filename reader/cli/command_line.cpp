@@ -11,6 +11,12 @@
 
 namespace {
 
+#ifdef _WIN32
+#define RULES_SEPARATOR ";"
+#else
+#define RULES_SEPARATOR ":"
+#endif
+
 constexpr const char* kDescription =
     "Deciphers a report saved by Dorvex.exe and prints it as UTF-8, or takes it apart: what is wrong on\n"
     "the machine (--findings), the report as JSON (--json), as a web page (--html), or what changed\n"
@@ -33,9 +39,17 @@ constexpr const char* kFooter =
     "link to the file it points to, and replaces a file only when everything was written, keeping\n"
     "its permission bits.\n"
     "\n"
+    "Support's own rules (README.md, \"Writing a rule\") add their findings, coded \"rule:\" and the\n"
+    "rule's id, to those of --findings, --json, --html and --compare. The rules applied are those of\n"
+    "the files that the environment variable DORVEX_RULES lists (separated by \"" RULES_SEPARATOR "\", as in PATH),\n"
+    "then those of each --rules FILE: --rules adds to the default set, it does not replace it. A file\n"
+    "named twice counts once; an id given in two files is refused. All rules files are read before\n"
+    "any report: one with a fault ends the run with exit status 9 and nothing written.\n"
+    "\n"
     "Exit status: 0 done, 1 usage error (also -o naming a report), 2 report file missing, unreadable\n"
     "or not a regular file, 3 wrong key, not a report or empty, 4 no key, 5 malformed key, 6 output\n"
-    "cannot be written, 7 other failure, 8 the report was cut short (it is written, with a warning).";
+    "cannot be written, 7 other failure, 8 the report was cut short (it is written, with a warning),\n"
+    "9 a rules file cannot be read or has a fault (no report was read).";
 
 // The format options given, in the order of the table of formats.
 using FormatsGiven = std::vector<const OutputFormat*>;
@@ -76,6 +90,19 @@ void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
     app.add_flag("--compare", options.compare,
                  "print what changed from the first report to the second, two reports of one machine")
         ->option_text("FILE x 2");
+    // One file per --rules, so that a REPORT after it is never taken for a second rules file.
+    app.add_option("--rules", options.rules,
+                   "apply support's rules in FILE too (may be given several times; with --findings, --json, --html "
+                   "or --compare)")
+        ->type_name("FILE")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    // A flag, its files the REPORT arguments, as --compare's are.
+    app.add_flag("--check-rules", options.checkRules,
+                 "check the rules files given (and those of --rules) as one set, without reading a report: "
+                 "prints \"ok, N rules\" or what is wrong (exit status 9)")
+        ->option_text("FILE...");
     // No group: not shown in the help.
     app.add_option("-k,--key", options.keyOnCommandLine)->group("");
 }
@@ -99,6 +126,15 @@ std::string OptionsJoined(const FormatsGiven& formats, const char* separator)
 // The one place that decides the output format and refuses options that do not go together.
 const OutputFormat* ChooseFormat(const ReaderOptions& options, const FormatsGiven& formats)
 {
+    if (options.checkRules) {
+        if (options.compare || !formats.empty() || options.raw || options.force || options.output)
+            throw ReaderFailure{kReaderUsage, "--check-rules takes rules files alone (and --rules)"};
+        if (options.reports.empty() && options.rules.empty())
+            throw ReaderFailure{kReaderUsage, "--check-rules takes one rules file or more"};
+        return nullptr;
+    }
+    if (!options.rules.empty() && !options.compare && formats.empty())
+        throw ReaderFailure{kReaderUsage, "--rules applies to --findings, --json, --html and --compare"};
     if ((options.raw || options.force) && (options.compare || !formats.empty()))
         throw ReaderFailure{kReaderUsage, "--raw and --force only apply to printing a report's text"};
     if (options.compare) {

@@ -22,6 +22,10 @@ struct ReaderOptions {
     // is printed, or with --compare what changed as text.
     const OutputFormat* format = nullptr;
     bool compare = false;  // the two reports are the first and second REPORT: OLD NEW
+    // Support's rules files (--rules, each once per option), applied with DORVEX_RULES's in the
+    // modes that take reports apart.
+    std::vector<std::string> rules;
+    bool checkRules = false;  // the REPORT arguments are rules files to check, no report is read
     // Accepted only to be refused with a helpful message; never used.
     std::optional<std::string> keyOnCommandLine;
 };

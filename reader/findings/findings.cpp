@@ -297,6 +297,12 @@ std::vector<Finding> DeriveFindings(const ParsedReport& report)
     ProductAndVirtualStoreFindings(report, findings);
     LibraryAndProgramFindings(report, findings);
     ErrorLineFindings(report, findings);
+    SortFindings(findings);
+    return findings;
+}
+
+void SortFindings(std::vector<Finding>& findings)
+{
     auto position = [](const Finding& finding) {
         return finding.lines.empty() ? std::size_t{0} : finding.lines.front().number;
     };
@@ -305,5 +311,4 @@ std::vector<Finding> DeriveFindings(const ParsedReport& report)
             return a.severity < b.severity;
         return position(a) < position(b);
     });
-    return findings;
 }

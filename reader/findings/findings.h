@@ -30,6 +30,7 @@ struct Finding {
     // What the finding is about (a folder label, a library name), so that the same finding can be
     // recognised in another report of the machine.
     std::string subject;
+    std::string link;  // an article that explains the fix (support's rules); empty for none
 };
 
 // Ordered by severity, then by where the evidence stands in the report. The evidence lines carry
@@ -40,5 +41,8 @@ std::vector<Finding> DeriveFindings(const ParsedReport& report);
 // for its group (count: the group's lines, 1 for a line on its own), folded(line) for the others.
 void VisitEvidence(const Finding& finding, const std::function<void(const ReportLine&, std::size_t)>& shown,
                    const std::function<void(const ReportLine&)>& folded);
+
+// Puts findings in that order; of two at the same place, the one first in findings stays first.
+void SortFindings(std::vector<Finding>& findings);
 
 const char* SeverityName(Severity severity);

@@ -53,6 +53,8 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
         std::string severity = SeverityName(finding.severity);
         severity.resize(8, ' ');
         out << "  " << severity << finding.code << ": " << ShownText(finding.message) << "\n";
+        if (!finding.link.empty())
+            out << "            see " << ShownText(finding.link) << "\n";
         // One line per group with its count; the others only counted (--json lists them all).
         std::size_t folded = 0;
         VisitEvidence(

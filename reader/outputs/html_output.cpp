@@ -1,5 +1,6 @@
 #include "reader/outputs/html_output.h"
 
+#include "reader/base/web_address.h"
 #include "reader/model/header_fields.h"
 #include "reader/model/report_shape.h"
 #include "reader/outputs/html_escape.h"
@@ -41,6 +42,7 @@ tr.differs td { background: #fff6e0; }
 .mark { color: #9a6300; font-weight: bold; }
 summary { cursor: pointer; padding: 0.15em 0; }
 .none { color: #777; font-style: italic; }
+.finding .link { margin-left: 0.5em; word-break: break-all; }
 )";
 
 // An evidence line, its number a link to the line in the whole report text at the end of the page.
@@ -62,7 +64,14 @@ void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
         out << "<li class=\"finding " << severity << "\" data-code=\"" << HtmlEscaped(finding.code)
             << "\" data-severity=\"" << severity << "\"><span class=\"severity\">" << severity
             << "</span><code class=\"code\">" << HtmlEscaped(finding.code) << "</code><span class=\"message\">"
-            << HtmlEscaped(finding.message) << "</span>\n<ul class=\"evidence\">";
+            << HtmlEscaped(finding.message) << "</span>";
+        // Only a web address becomes a link: never a script or a local file from a rules file.
+        if (IsWebAddress(finding.link))
+            out << " <a class=\"link\" href=\"" << HtmlEscaped(finding.link) << "\" rel=\"noopener noreferrer\">"
+                << HtmlEscaped(finding.link) << "</a>";
+        else if (!finding.link.empty())
+            out << " <span class=\"link\">" << HtmlEscaped(finding.link) << "</span>";
+        out << "\n<ul class=\"evidence\">";
         // One line per group with its count on top; the others folded below, each still linked.
         std::size_t folded = 0;
         VisitEvidence(

@@ -112,7 +112,8 @@ Json FindingsJson(const std::vector<Finding>& findings)
         array.push_back({{"code", finding.code},
                          {"severity", SeverityName(finding.severity)},
                          {"message", finding.message},
-                         {"lines", LinesJson(finding.lines)}});
+                         {"lines", LinesJson(finding.lines)},
+                         {"link", finding.link.empty() ? Json(nullptr) : Json(finding.link)}});
     return array;
 }
 

@@ -17,7 +17,6 @@
 #include "reader/decipher/report_file.h"
 #include "reader/program/report_analysis.h"
 #include "reader/program/report_arguments.h"
-#include "reader/program/report_arguments.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& k
 }
 
 // Every report one after the other into one output (-o FILE or standard output).
-int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
+int ReportsToOneOutput(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out, std::ostream& err,
                        bool outputIsTerminal)
 {
     const OutputFormat& format = *options.format;
@@ -80,7 +79,7 @@ int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std
     Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
     for (const std::string& file : reports) {
-        AnalysedReport analysed = AnalyseReport(file, key, options.codePage);
+        AnalysedReport analysed = AnalyseReport(file, key, options.codePage, rules);
         std::ostream& sink = output.stream();
         if (analysed.WasRead())
             format.writeReport(sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
@@ -98,7 +97,7 @@ int ReportsToOneOutput(const ReaderOptions& options, const std::string& key, std
 // A file per report: to -o FILE (or standard output) for one report, into the folder -o names for
 // several, each file named after its report's path below the folder given. A file that cannot be
 // written is named on standard error and the others are still written.
-int FilePerReport(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err)
+int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out, std::ostream& err)
 {
     const OutputFormat& format = *options.format;
     std::vector<ReportArgument> reports = ExpandReports(options.reports);
@@ -120,7 +119,7 @@ int FilePerReport(const ReaderOptions& options, const std::string& key, std::ost
     std::vector<int> statuses;
     for (const ReportArgument& report : reports) {
         const std::string& file = report.file;
-        AnalysedReport analysed = AnalyseReport(file, key, options.codePage);
+        AnalysedReport analysed = AnalyseReport(file, key, options.codePage, rules);
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
         if (!analysed.WasRead()) {
@@ -148,11 +147,11 @@ int FilePerReport(const ReaderOptions& options, const std::string& key, std::ost
     return ExitStatusOf(statuses);
 }
 
-int Compare(const ReaderOptions& options, const std::string& key, std::ostream& out)
+int Compare(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out)
 {
     RefuseOutputOverReport(options.output, options.reports);
-    AnalysedReport before = AnalyseReport(options.reports[0], key, options.codePage);
-    AnalysedReport after = AnalyseReport(options.reports[1], key, options.codePage);
+    AnalysedReport before = AnalyseReport(options.reports[0], key, options.codePage, rules);
+    AnalysedReport after = AnalyseReport(options.reports[1], key, options.codePage, rules);
     for (const AnalysedReport* analysed : {&before, &after})
         if (!analysed->WasRead())
             throw ReaderFailure{analysed->exitStatus, "\"" + analysed->file + "\": " + analysed->reason};
@@ -176,12 +175,12 @@ bool IsAnalysisMode(const ReaderOptions& options)
     return options.format || options.compare;
 }
 
-int RunAnalysisMode(const ReaderOptions& options, const std::string& key, std::ostream& out, std::ostream& err,
-                    bool outputIsTerminal)
+int RunAnalysisMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out,
+                    std::ostream& err, bool outputIsTerminal)
 {
     if (options.compare)
-        return Compare(options, key, out);
+        return Compare(options, rules, key, out);
     if (options.format->fileEnding)
-        return FilePerReport(options, key, out, err);
-    return ReportsToOneOutput(options, key, out, err, outputIsTerminal);
+        return FilePerReport(options, rules, key, out, err);
+    return ReportsToOneOutput(options, rules, key, out, err, outputIsTerminal);
 }

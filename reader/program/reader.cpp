@@ -14,6 +14,8 @@
 #include "reader/decipher/report_file.h"
 #include "reader/decipher/report_text_stream.h"
 #include "reader/program/analysis_modes.h"
+#include "reader/cli/rules_files_source.h"
+#include "reader/rules/rules_file.h"
 
 namespace {
 
@@ -24,6 +26,14 @@ const std::string& TheOneReport(const ReaderOptions& options)
     if (options.reports.size() > 1)
         throw ReaderFailure{kReaderUsage, "only one report file can be read at a time"};
     return options.reports.front();
+}
+
+// --check-rules: the files compiled as one set, as a run would; a fault is thrown as it would be there.
+int CheckRules(const ReaderOptions& options, std::ostream& out)
+{
+    std::size_t count = LoadRulesFiles(RulesFilesToCheck(options)).rules.size();
+    out << "ok, " << count << (count == 1 ? " rule" : " rules") << "\n";
+    return kReaderOk;
 }
 
 void WriteText(ReportTextStream& text, const std::string& name, std::ostream& sink, const std::string& sinkName)
@@ -47,9 +57,15 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         out << "dorvex-read " << DORVEX_VERSION << "\n";
         return kReaderOk;
     }
-    if (IsAnalysisMode(options))
-        return RunAnalysisMode(options, FindReportKey(options, environment, defaultKeyFile), out, err,
-                               outputIsTerminal);
+    if (options.checkRules)
+        return CheckRules(options, out);
+    if (IsAnalysisMode(options)) {
+        // Every rules file is compiled before a key is looked for or a report opened: a fault in
+        // one refuses the run before anything is written.
+        const RuleSet rules = LoadRulesFiles(RulesFilesToApply(options, environment));
+        std::string key = FindReportKey(options, environment, defaultKeyFile);
+        return RunAnalysisMode(options, rules, key, out, err, outputIsTerminal);
+    }
     const std::string& name = TheOneReport(options);
     RefuseOutputOverReport(options.output, {name});
     std::ifstream cipher = OpenReport(name);

@@ -1,6 +1,7 @@
 #include "reader/program/report_analysis.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "reader/findings/evidence_quote.h"
 #include "reader/program/reader.h"
@@ -8,6 +9,7 @@
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_parse.h"
 #include "reader/decipher/report_text_stream.h"
+#include "reader/rules/rules_match.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ void QuoteEvidenceFromReport(AnalysedReport& analysed, const std::string& key)
 
 }  // namespace
 
-AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
+AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage,
+                             const RuleSet& rules)
 {
     AnalysedReport analysed{file};
     try {
@@ -37,6 +40,12 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
             parser.Feed(piece);
         analysed.report = parser.Finish();
         analysed.findings = DeriveFindings(*analysed.report);
+        // The rules look at the built-in findings, then stand among them in the same order.
+        std::vector<Finding> ruleFindings = MatchRules(rules, *analysed.report, analysed.findings);
+        analysed.findings.insert(analysed.findings.end(), std::make_move_iterator(ruleFindings.begin()),
+                                 std::make_move_iterator(ruleFindings.end()));
+        SortFindings(analysed.findings);
+        // Quoted last: the rule findings' evidence is read back with the built-in ones.
         QuoteEvidenceFromReport(analysed, key);
     } catch (const ReaderFailure& failure) {
         analysed.exitStatus = failure.status;

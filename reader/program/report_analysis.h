@@ -7,6 +7,7 @@
 
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
+#include "reader/rules/rule.h"
 
 // One report read for the modes that take reports apart (--findings, --json, --html, --compare):
 // deciphered piece by piece into the parser, with its findings; or why it could not be read.
@@ -16,13 +17,15 @@ struct AnalysedReport {
     std::string failureStatus;   // "unreadable" or "not-a-report" when unread
     std::string reason;          // for people, when unread
     std::optional<ParsedReport> report;
-    std::vector<Finding> findings;
+    std::vector<Finding> findings;  // the built-in ones and those of support's rules, in one order
 
     bool WasRead() const { return report.has_value(); }
 };
 
 // codePage: the one given on the command line, else the report's own language line decides.
-AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage);
+// rules: support's rules, whose findings join the built-in ones.
+AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage,
+                             const RuleSet& rules);
 
 // Reads the report's text again, in its code page as UTF-8 with control characters made visible,
 // and hands it on in pieces: the web page ends with it without the text being held in memory.

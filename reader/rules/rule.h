@@ -13,7 +13,7 @@
 #include "reader/rules/version_range.h"
 
 // Support's rules compiled from their file into plain conditions, ready to be matched against many
-// reports. The conditions and what each supplies to a message are described in docs/rules.md.
+// reports. The conditions and what each supplies to a message: README.md, "Writing a rule".
 
 // A library or program of the drive scan, or an installed product.
 struct ItemCondition {

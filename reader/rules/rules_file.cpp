@@ -10,6 +10,8 @@
 #include "reader/base/ascii_text.h"
 #include "reader/base/control_escape.h"
 #include "reader/base/reader_failure.h"
+#include "reader/base/web_address.h"
+#include "reader/findings/finding_codes.h"
 #include "reader/rules/placeholders.h"
 
 namespace {
@@ -312,13 +314,26 @@ private:
         return setting;
     }
 
+    // A "finding" condition looks at the built-in findings only: a code that names none of them
+    // (a misspelling, or another rule's "rule:" code) would never hold.
+    NamePattern BuiltInCode(const toml::node& node) const
+    {
+        NamePattern code = Pattern(node, "code");
+        std::span<const FindingKind> kinds = FindingKinds();
+        if (std::none_of(kinds.begin(), kinds.end(), [&](const FindingKind& kind) { return code.Matches(kind.code); }))
+            Fail(node.source(), "the finding code " + Quoted(node.as_string()->get()) +
+                                    " names no built-in finding (README.md lists their codes; a rule cannot look "
+                                    "at another rule's finding)");
+        return code;
+    }
+
     FindingCondition Finding(const toml::table& table)
     {
         std::optional<FindingCondition> finding;
         std::optional<NamePattern> subject;
         Keys(table, "finding", {"code", "subject"}, [&](std::string_view key, const toml::node& node) {
             if (key == "code")
-                finding = FindingCondition{Pattern(node, key), {}};
+                finding = FindingCondition{BuiltInCode(node), {}};
             else
                 subject = Pattern(node, key);
         });
@@ -463,8 +478,7 @@ private:
         if (const toml::node* link = table.get("link")) {
             rule.link = String(*link, "link");
             // The page makes the link clickable: only a web address may stand there.
-            if (!(rule.link.starts_with("https://") || rule.link.starts_with("http://")) ||
-                rule.link.find_first_of(" \t\r\n\"<>") != std::string::npos)
+            if (!IsWebAddress(rule.link))
                 Fail(link->source(), "the link " + Quoted(rule.link) + " is not a web address (https://...)");
         }
 

@@ -5,8 +5,8 @@
 
 #include "reader/rules/rule.h"
 
-// Support's rules files (TOML, one [[rule]] per known problem; docs/rules.md) compiled once, before
-// any report is read. A file with any fault is refused as a whole: ReaderFailure with the status
+// Support's rules files (TOML, one [[rule]] per known problem; README.md, "Writing a rule") compiled
+// once, before any report is read. A file with any fault is refused as a whole: ReaderFailure with the status
 // kReaderBadRules and a message that names the file, the line and column, the rule's id where it
 // has one, and what is wrong.
 

@@ -284,12 +284,12 @@ std::string Filled(const MessageTemplate& message, const Match& match)
 
 }  // namespace
 
-std::vector<RuleFinding> MatchRules(const RuleSet& rules, const ParsedReport& report,
+std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report,
                                     const std::vector<Finding>& builtIn)
 {
     const ReportView view = ViewOf(report);
     const ConditionMatcher matcher(view, builtIn);
-    std::vector<RuleFinding> findings;
+    std::vector<Finding> findings;
     for (const Rule& rule : rules.rules) {
         std::optional<Match> match = matcher.All(rule.conditions);
         if (match && !rule.alternatives.empty()) {
@@ -306,7 +306,7 @@ std::vector<RuleFinding> MatchRules(const RuleSet& rules, const ParsedReport& re
         if (!match)
             continue;
         findings.push_back(
-            {Finding{"rule:" + rule.id, rule.severity, Filled(rule.message, *match), match->Lines(), {}}, rule.link});
+            Finding{"rule:" + rule.id, rule.severity, Filled(rule.message, *match), match->Lines(), {}, rule.link});
     }
     return findings;
 }

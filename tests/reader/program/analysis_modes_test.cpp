@@ -201,6 +201,10 @@ TEST_F(AnalysisCommandLine, OptionsInAnyOrder)
     std::string after = Save("new.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan);
     std::string keyFile = WriteFile("key.txt", kKey + "\n");
     std::string written = (folder / "written.txt").string();
+    std::string rules = WriteFile("rules.toml", "[[rule]]\nid = \"l\"\nseverity = \"info\"\nmessage = \"{name}\"\n"
+                                                "product = { name = \"Lumentra.exe\" }\n");
+    std::string moreRules = WriteFile("more.toml", "[[rule]]\nid = \"w\"\nseverity = \"info\"\nmessage = \"m\"\n"
+                                                   "windows = { server = false }\n");
     environment.clear();  // the key comes from --key-file, which must be found wherever it stands
 
     struct Mode {
@@ -237,6 +241,18 @@ TEST_F(AnalysisCommandLine, OptionsInAnyOrder)
           Args{"--json", k, keyFile, "--compare", before, after},
           Args{"--compare", before, "--json", after, k, keyFile},
           Args{before, after, "--json", "--compare", k, keyFile}}},
+        {"findings with rules",
+         {Args{k, keyFile, "--findings", "--rules", rules, before, "--rules", moreRules},
+          Args{before, "--rules", rules, "--findings", "--rules", moreRules, k, keyFile},
+          Args{"--rules", rules, "--rules", moreRules, before, k, keyFile, "--findings"},
+          Args{"--rules=" + rules, before, "--findings", "--rules=" + moreRules, k, keyFile}}},
+        {"compare with rules",
+         {Args{k, keyFile, "--compare", "--rules", rules, before, after},
+          Args{before, "--rules", rules, after, "--compare", k, keyFile},
+          Args{"--rules", rules, "--compare", before, after, k, keyFile}}},
+        {"check rules",
+         {Args{"--check-rules", rules, moreRules}, Args{rules, moreRules, "--check-rules"},
+          Args{rules, "--check-rules", "--rules", moreRules}, Args{"--rules", rules, "--check-rules", moreRules}}},
         {"compare to a file",
          {Args{k, keyFile, "--compare", before, after, "-o", written},
           Args{"-o", written, "--compare", k, keyFile, before, after}},

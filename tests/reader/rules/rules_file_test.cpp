@@ -82,6 +82,11 @@ const BadFileCase kRuleFields[] = {
      "kb.toml:4:11: rule \"r\": the message is empty"},
     {"LinkNotAWebAddress", RuleWith(kHead + "link = \"javascript:alert(1)\"\nwindows = { server = true }"),
      "kb.toml:5:8: rule \"r\": the link \"javascript:alert(1)\" is not a web address (https://...)"},
+    // The page makes the link clickable: nothing in it may end the attribute it stands in.
+    {"LinkWithQuote", RuleWith(kHead + "link = \"https://kb.example.com/a'onclick=x\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/a'onclick=x\" is not a web address (https://...)"},
+    {"LinkWithoutHost", RuleWith(kHead + "link = \"https://\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://\" is not a web address (https://...)"},
     {"ControlCharacterShownEscaped", RuleWith(kHead + "\"lib\\u001b\" = {}"),
      "kb.toml:5:1: rule \"r\": unknown condition \"lib\\x1b\""},
 };
@@ -130,6 +135,16 @@ const BadFileCase kRangesAndPatterns[] = {
     {"TwoValueTests",
      RuleWith(kHead + "setting = { file = \"A.INI\", section = \"S\", key = \"K\", equals = \"1\", missing = true }"),
      "kb.toml:5:11: rule \"r\": setting: give one of \"equals\", \"matches\", \"missing\", \"present\""},
+    // A "finding" condition looks at built-in findings: a code that names none would never hold.
+    {"UnknownFindingCode", RuleWith(kHead + "finding = { code = \"write-tests-failed\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"write-tests-failed\" names no built-in finding (README.md lists "
+     "their codes; a rule cannot look at another rule's finding)"},
+    {"FindingCodePatternMatchingNone", RuleWith(kHead + "finding = { code = \"virtualstore-*-failed\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"virtualstore-*-failed\" names no built-in finding (README.md "
+     "lists their codes; a rule cannot look at another rule's finding)"},
+    {"AnotherRulesFinding", RuleWith(kHead + "finding = { code = \"rule:obi32-save-crash\" }"),
+     "kb.toml:5:20: rule \"r\": the finding code \"rule:obi32-save-crash\" names no built-in finding (README.md "
+     "lists their codes; a rule cannot look at another rule's finding)"},
     {"AbsentInSeveralFolders", RuleWith(kHead + "library = { name = \"A\", present = false, several_folders = true }"),
      "kb.toml:5:11: rule \"r\": library: \"present = false\" and \"several_folders = true\" cannot both hold"},
 };

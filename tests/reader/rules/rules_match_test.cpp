@@ -31,9 +31,9 @@ std::vector<Expected> Matched(const std::string& rules, const std::string& repor
 {
     ParsedReport parsed = ParseReport(report);
     std::vector<Expected> found;
-    for (const RuleFinding& rule : MatchRules(CompileRules(rules, "test.toml"), parsed, DeriveFindings(parsed))) {
-        Expected e{rule.finding.code, rule.finding.message, {}};
-        for (const ReportLine& line : rule.finding.lines)
+    for (const Finding& rule : MatchRules(CompileRules(rules, "test.toml"), parsed, DeriveFindings(parsed))) {
+        Expected e{rule.code, rule.message, {}};
+        for (const ReportLine& line : rule.lines)
             e.lines.push_back(line.number);
         found.push_back(e);
     }
@@ -439,12 +439,12 @@ INSTANTIATE_TEST_SUITE_P(Combined, RuleMatching, ::testing::ValuesIn(kCombinedCa
 TEST(RuleFindings, CarrySeverityAndLink)
 {
     ParsedReport report = ParseReport(Report(&Parts::scanLists, Scan({"-DLL Found OBI32.DLL (3.1.0.0) in D:\\Old\\"})));
-    std::vector<RuleFinding> found =
+    std::vector<Finding> found =
         MatchRules(CompileRules(example_rules::kObi32, "kb.toml"), report, DeriveFindings(report));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].finding.severity, Severity::kError);
+    EXPECT_EQ(found[0].severity, Severity::kError);
     EXPECT_EQ(found[0].link, "https://support.example.com/kb/1234");
-    EXPECT_EQ(found[0].finding.lines,
+    EXPECT_EQ(found[0].lines,
               (std::vector<ReportLine>{{kFirstDll, "-DLL Found OBI32.DLL (3.1.0.0) in D:\\Old\\"}}));
 }
 
@@ -452,11 +452,11 @@ TEST(RuleFindings, CarrySeverityAndLink)
 TEST(RuleFindings, SettingEvidenceIsTheReportsLines)
 {
     ParsedReport report = ParseReport(Parts().Text());
-    std::vector<RuleFinding> found = MatchRules(
+    std::vector<Finding> found = MatchRules(
         CompileRules(Rule(R"(setting = { file = "OPTIONS.INI", section = "Main", key = "Language" })"), "s.toml"),
         report, {});
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].finding.lines,
+    EXPECT_EQ(found[0].lines,
               (std::vector<ReportLine>{{79, "OPTIONS.INI"}, {81, "[Main]"}, {82, "Language=EN"}}));
 }
 

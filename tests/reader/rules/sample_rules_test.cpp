@@ -58,8 +58,8 @@ TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
     ParsedReport report = ParseReport(DemoReport());
     ASSERT_EQ(report.status, ReportStatus::kOk);
     std::vector<std::string> messages;
-    for (const RuleFinding& rule : MatchRules(rules, report, DeriveFindings(report)))
-        messages.push_back(rule.finding.code + ": " + rule.finding.message);
+    for (const Finding& rule : MatchRules(rules, report, DeriveFindings(report)))
+        messages.push_back(rule.code + ": " + rule.message);
     EXPECT_EQ(
         messages,
         (std::vector<std::string>{

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Support's rules benchmark: `dorvex-read --json` over a folder of typical generated reports, without
+# rules and with a generated rules file of RULES rules of every kind of condition, in the same
+# run. Prints the best time of ROUNDS of each, the cost of the rules, and how many rule findings
+# they gave (so that the rules are seen to match, not only to be read).
+#
+# Usage: bench/run-rules-bench.sh [BUILD_DIR [REPORTS [RULES]]]   (defaults: build/native 1000 200)
+#   ROUNDS=N     rounds, the variants alternated (default 3)
+#   BENCH_DIR=X  the folder below which the generated files go, removed at the end
+#                (default $TMPDIR or /tmp; /dev/shm leaves the disk out of the figures)
+set -euo pipefail
+
+build=${1:-build/native}
+reports=${2:-1000}
+rules=${3:-200}
+rounds=${ROUNDS:-3}
+reader=$build/reader/dorvex-read
+[ -x "$reader" ] || { echo "no reader at $reader: build the native preset first" >&2; exit 1; }
+
+work=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
+trap '[ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
+
+# A made-up key and the report cipher as in run-reader-bench.sh: plain CBC over whole blocks, so
+# each generated report is padded to a whole number of blocks (inside a settings file's text).
+export DORVEX_REPORT_KEY=6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50
+unset DORVEX_RULES
+aes_key=$(printf %s "$DORVEX_REPORT_KEY" | openssl dgst -sha1 -binary | xxd -p -c 64)00000000
+iv=$(head -c 16 /dev/zero | openssl enc -aes-192-ecb -nopad -K "$aes_key" | xxd -p -c 64)
+
+echo "Generating $reports reports and $rules rules in $work"
+mkdir -p "$work/plain" "$work/reports"
+python3 - "$work" "$reports" "$rules" <<'PY'
+import random, sys
+work, count, rule_count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+rng = random.Random(7)
+libraries = [f"VLM{i:03}.DLL" for i in range(300)] + ["OBI32.DLL", "KRAMBO3.dll", "yex.dll", "GORP.DLL"]
+programs = [f"Tool{i:02}.exe" for i in range(40)] + ["Lumentra.exe", "Nomerand8.exe", "Parsine.exe"]
+products = ["Parsine.exe", "Lumentra.exe", "Tabrolt.exe", "Nomerand.exe", "Nomerand8.exe"]
+DATA_PATHS = [r"C:\Data", r"\\server\share"]
+types = ["Windows7", "Windows10", "Windows81", "WindowsServer2016"]
+labels = ["CSIDL_COMMON_DOCUMENTS", "CSIDL_COMMON_APPDATA", "CSIDL_LOCAL_APPDATA", "CSIDL_APPDATA", "CSIDL_PERSONAL"]
+
+def version():
+    return ".".join(str(rng.randint(0, 12)) for _ in range(4))
+
+def report():
+    lines = ["Dorvex.exe, version 1.0.12.1", "", "Performed on: 12/14/2019 10:31:02 AM", "",
+             f"MS Windows type = {rng.choice(types)}", "MS Windows version = 6.1", "",
+             "MS Windows language = English (United States)", "-Date Separator = /",
+             "-Decimal Separator = .", f"-Thousand Separator = {rng.choice([',', '.', ' '])}",
+             "-Time Separator = :", "", "", "[Check program versions]",
+             "CSIDL_PROGRAM_FILESX86 =  C:\\Program Files (x86)"]
+    lines += [f"-Found C:\\Program Files (x86)\\Velmora\\{p}, version {version()}" for p in products]
+    lines += ["", "", "[Check write privileges]"]
+    for label in labels:
+        t = f"C:\\Data\\{label}\\Velmora"
+        lines += [f"{label} =  C:\\Data\\{label}", f"- Directory {t} exists"]
+        if rng.random() < 0.1:
+            lines += [f"- Unable to create directory {t}\\VL_TestDirectory", "", "WRITE TEST KO!", "", ""]
+        else:
+            lines += [f"- Directory {t}\\VL_TestDirectory created", f"- File {t}\\VL_TestDirectory\\VL_TestFile.txt created",
+                      f"- File {t}\\VL_TestDirectory\\VL_TestFile.txt deleted", f"- Directory {t}\\VL_TestDirectory removed",
+                      "", "Write test ok!", "", ""]
+    lines += ["[Check VirtualStore]", "", "VirtualStore checked!", "", "", "[Read ini files]",
+              "***********", "OPTIONS.INI", "***********", "[Main]", f"Language={rng.choice(['EN', 'DE'])}",
+              "DataPath=" + (DATA_PATHS[1] if rng.random() < 0.05 else DATA_PATHS[0]), "PAD", "", "********", "USER.INI", "********",
+              "[Recent]"] + [f"File{i}=C:\\Projects\\Plant{i}.vlm" for i in range(20)] + ["", "", "Scanning...", "-DLL  "]
+    folders = ["C:\\Program Files (x86)\\Velmora\\", "C:\\Windows\\SysWOW64\\", "D:\\Backup\\Velmora 4\\"]
+    lines += [f"-DLL Found {name} ({version()}) in {rng.choice(folders)}" for name in libraries]
+    lines += ["-EXE  "] + [f"-EXE Found {name} in {rng.choice(folders)}" for name in programs]
+    lines += ["", "", f"-Unable to get file version of D:\\Backup\\Velmora 4\\GORP.DLL"]
+    text = "\r\n".join(lines) + "\r\n"
+    # Pads the settings file's text so that the report is a whole number of cipher blocks.
+    pad = "; " + " " * ((16 - (len(text) - 3 + 2) % 16) % 16)
+    return text.replace("\r\nPAD\r\n", "\r\n" + pad + "\r\n")
+
+for i in range(count):
+    with open(f"{work}/plain/{i:04}.txt", "w", newline="") as f:
+        text = report()
+        assert len(text) % 16 == 0
+        f.write(text)
+
+# Like support's rules, each names one known problem, so that a report meets a few of them.
+ranges = ["< 0.3", ">= 5.0, < 5.1", ">= 12.5", "= 1.0.12.1", ">= 3.2, < 3.2.1", "<= 0.1.5"]
+kinds = [
+    lambda i: f'library = {{ name = "{rng.choice(libraries)}", version = "{rng.choice(ranges)}" }}',
+    lambda i: f'library = {{ name = "VLM{rng.randint(0, 29)}?.DLL", folder = \'?:\\Backup\\*\', version = "{rng.choice(ranges)}" }}',
+    lambda i: f'library = {{ name = "{rng.choice(libraries)}", several_folders = true }}',
+    lambda i: f'library = {{ name = "{rng.choice(libraries)}", present = false }}',
+    lambda i: f'program = {{ name = "{rng.choice(programs)}", folder = "E:\\\\*" }}',
+    lambda i: f'product = {{ name = "{rng.choice(products)}", version = "{rng.choice(ranges)}" }}',
+    lambda i: f'windows = {{ type = "{rng.choice(types)}", thousand_separator = ".", language = "German*" }}',
+    lambda i: 'windows = { separators_equal = ["decimal", "thousand"] }',
+    lambda i: f'write_test = {{ label = "{rng.choice(labels)}", step = "create directory" }}',
+    lambda i: 'setting = { file = "OPTIONS.INI", section = "Main", key = "DataPath", matches = \'^\\\\\\\\\' }',
+    lambda i: f'setting = {{ file = "OPTIONS.INI", section = "main", key = "language", equals = "{rng.choice(["fr", "it"])}" }}',
+    lambda i: f'finding = {{ code = "component-*", subject = "*{rng.choice(libraries)}" }}',
+]
+with open(f"{work}/rules.toml", "w") as f:
+    for i in range(rule_count):
+        f.write(f'[[rule]]\nid = "bench-{i}"\nseverity = "{rng.choice(["error", "warning", "info"])}"\n'
+                f'message = "rule {i} holds"\n{kinds[i % len(kinds)](i)}\n\n')
+PY
+for plain in "$work"/plain/*.txt; do
+  openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$plain" \
+    -out "$work/reports/$(basename "$plain" .txt).log"
+done
+"$reader" --check-rules "$work/rules.toml"
+
+declare -A best_time best_cpu
+measure() {  # name command...
+  local name=$1; shift
+  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
+    echo "$name failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+  local seconds user system cpu
+  read -r seconds user system < "$work/time"
+  cpu=$(awk "BEGIN{print $user + $system}")
+  if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
+    best_time[$name]=$seconds
+  fi
+  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
+    best_cpu[$name]=$cpu
+  fi
+}
+
+for ((round = 1; round <= rounds; ++round)); do
+  measure json "$reader" --json -o "$work/plain.jsonl" "$work/reports"
+  measure json-rules "$reader" --json --rules "$work/rules.toml" -o "$work/rules.jsonl" "$work/reports"
+done
+
+# Every report read, and the rules found something: else the figures compare different work.
+[ "$(grep -c '"status":"ok"' "$work/plain.jsonl")" -eq "$reports" ] || { echo "not every report was read" >&2; exit 1; }
+found=$(grep -o '"code":"rule:' "$work/rules.jsonl" | wc -l)
+[ "$found" -gt 0 ] || { echo "the rules found nothing" >&2; exit 1; }
+
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+printf '\n%-12s %9s %10s %12s %10s\n' variant seconds "/ --json" "CPU seconds" "/ --json"
+for name in json json-rules; do
+  printf '%-12s %9s %10s %12s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[json]}")" \
+    "${best_cpu[$name]}" "$(ratio "${best_cpu[$name]}" "${best_cpu[json]}")"
+done
+echo "rules add $(awk "BEGIN{printf \"%.1f\", (${best_cpu[json-rules]} / ${best_cpu[json]} - 1) * 100}")% CPU time to --json;" \
+  "$found rule findings over $reports reports ($(du -sh "$work/reports" | cut -f1) enciphered)"
+echo "(best of $rounds rounds; $reports reports, $rules rules; CPU = user + system; $(nproc) cores)"
