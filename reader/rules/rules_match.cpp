@@ -306,7 +306,11 @@ std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report
         if (!match)
             continue;
         findings.push_back(
-            Finding{"rule:" + rule.id, rule.severity, Filled(rule.message, *match), match->Lines(), {}, rule.link});
+            Finding{.code = "rule:" + rule.id,
+                    .severity = rule.severity,
+                    .message = Filled(rule.message, *match),
+                    .lines = match->Lines(),
+                    .link = rule.link});
     }
     return findings;
 }

@@ -247,7 +247,7 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
         "old.log", EncryptReport(Header() + kWriteTests + kVirtualStoreDeleted + kSettings + kScan, kKey, "", "SHA1"));
     Result changes = Run(with({"--compare", before, report}));
     EXPECT_EQ(changes.status, kReaderOk) << changes.err;
-    EXPECT_NE(changes.out.find("  findings     added   rule:lumentra-5.0: Lumentra 5.0.31.0 crashes on save\n"), std::string::npos) << changes.out;
+    EXPECT_NE(changes.out.find("  findings        added   rule:lumentra-5.0: Lumentra 5.0.31.0 crashes on save\n"), std::string::npos) << changes.out;
     EXPECT_EQ(changes.out.find("rule:win7"), std::string::npos) << "in both reports: no change";
     nlohmann::json compared = nlohmann::json::parse(Run(with({"--compare", "--json", before, report})).out);
     bool added = false;
