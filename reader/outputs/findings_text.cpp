@@ -18,6 +18,8 @@ std::string CodePageText(const ParsedReport& report)
         return text + " (language not recognised: assumed; --codepage overrides)";
     case CodePageSource::kNoLanguageLine:
         return text + " (no language line: assumed; --codepage overrides)";
+    case CodePageSource::kUtf8:
+        return text + " (the text is UTF-8; --codepage overrides)";
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_parse.h"
+#include "reader/decipher/report_line_splitter.h"
 #include "reader/decipher/report_text_stream.h"
 
 AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage)
@@ -37,4 +38,25 @@ void StreamReportText(const std::string& file, const std::string& key, unsigned 
     ReportTextStream text(cipher, key, ReportTextOptions{codePage, false});
     for (std::string_view piece; !(piece = ReadingReport(file, [&] { return text.Next(); })).empty();)
         write(piece);
+}
+
+ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)
+{
+    std::ifstream cipher = OpenReport(file);
+    ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+    ReportCodePage codePage(std::nullopt);
+    // What is no report gets the western default; reading it again tells why it is none.
+    if (!ReadingReport(file, [&] { return bytes.BeginsLikeReport(); })) {
+        codePage.End();
+        return codePage;
+    }
+    ReportLineSplitter lines([&codePage](std::string_view line) { codePage.Line(line); });
+    for (std::string_view piece; !codePage.Final() && !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
+        lines.Feed(piece);
+    if (!codePage.Final()) {
+        if (!lines.Unended().empty())
+            codePage.Line(lines.Unended());
+        codePage.End();
+    }
+    return codePage;
 }
