@@ -123,6 +123,7 @@ struct ParsedReport {
     // The report ends before the program finished writing it: a cut-short report, and a failed run's
     // report whose last line has no end.
     bool cutShort = false;
+    bool scanComplete = false;  // the drive scan's lines reach the end of its form
     // The last line when the report ends inside it: never taken as a step, a verdict or an item.
     std::optional<ReportLine> unendedLine;
 
@@ -141,6 +142,12 @@ struct ParsedReport {
     // Whether the report got to a stage: a stage not reached has no outcome at all (the products,
     // the VirtualStore outcome and the settings files of a stage reached may still be empty).
     bool Reached(ReportSection section) const { return lastSection >= section; }
+    // Whether the report goes on past a stage (the drive scan: to its end), so that what the stage
+    // shows is its whole outcome: nothing found means none, not a stage the report ends inside.
+    bool Finished(ReportSection section) const
+    {
+        return lastSection > section || (section == ReportSection::kScan && scanComplete);
+    }
 };
 
 // A data folder's write test as the outputs name it: "ok" or "KO" after its verdict line, "no folder"

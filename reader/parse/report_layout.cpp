@@ -305,6 +305,7 @@ void ReportLayoutParser::End()
         report_.status = ReportStatus::kOk;
     else
         report_.status = ReportStatus::kCutShort;
+    report_.scanComplete = scanComplete_ && report_.lastLineEnded;
     report_.cutShort = report_.status == ReportStatus::kCutShort ||
                        (report_.status == ReportStatus::kRunFailed && !report_.lastLineEnded);
 }
