@@ -24,7 +24,7 @@ void ReportParser::TakeLine(std::string_view bytes)
     codePage_.Line(bytes);
     // A line of ASCII reads alike in every code page; the others wait until it is known.
     waiting_.emplace_back(bytes);
-    if (waiting_.size() == 1 && IsAscii(bytes) || codePage_.Known())
+    if ((waiting_.size() == 1 && IsAscii(bytes)) || codePage_.Known())
         PassWaiting();
 }
 
