@@ -73,6 +73,8 @@ const char* CodePageSourceName(CodePageSource source)
         return "unknown-language";
     case CodePageSource::kNoLanguageLine:
         return "no-language-line";
+    case CodePageSource::kUtf8:
+        return "utf-8";
     }
     return "";
 }

@@ -16,8 +16,8 @@ struct ReportLine {
 };
 
 enum class ReportStatus {
-    kOk,          // a header and every stage up to the drive scan, last line ended
-    kCutShort,    // began like a report but ends before its last stage, or inside a line
+    kOk,          // a header and every stage up to the end of the drive scan, last line ended
+    kCutShort,    // began like a report but ends before the end of its drive scan, or inside a line
     kNotAReport,  // begins neither with the header nor with the error block
     kRunFailed,   // begins with the error block of a failed run
 };
@@ -28,6 +28,7 @@ enum class CodePageSource {
     kOption,           // given by the user
     kUnknownLanguage,  // the language line names no language we know: the western default
     kNoLanguageLine,   // no header (failed run, not a report): the western default
+    kUtf8,             // the text is UTF-8 (a Windows whose ANSI code page is 65001)
 };
 
 struct HeaderField {
@@ -93,6 +94,7 @@ struct SettingsFile {
     std::string text;  // the file's text, lines joined by CR LF as in the report
     std::size_t line = 0;
     bool read = true;  // false: the stage stopped at this file, its text is missing
+    bool complete = true;  // false: the report ends inside its text, whose end is missing
 };
 
 struct Library {
@@ -118,6 +120,12 @@ struct ParsedReport {
     CodePageSource codePageSource = CodePageSource::kNoLanguageLine;
     std::size_t lineCount = 0;
     bool lastLineEnded = true;
+    // The report ends before the program finished writing it: a cut-short report, and a failed run's
+    // report whose last line has no end.
+    bool cutShort = false;
+    bool scanComplete = false;  // the drive scan's lines reach the end of its form
+    // The last line when the report ends inside it: never taken as a step, a verdict or an item.
+    std::optional<ReportLine> unendedLine;
 
     std::optional<ReportHeader> header;
     std::optional<RunError> runError;
@@ -131,7 +139,15 @@ struct ParsedReport {
     // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden.
     std::vector<ReportLine> unrecognised;
 
+    // Whether the report got to a stage: a stage not reached has no outcome at all (the products,
+    // the VirtualStore outcome and the settings files of a stage reached may still be empty).
     bool Reached(ReportSection section) const { return lastSection >= section; }
+    // Whether the report goes on past a stage (the drive scan: to its end), so that what the stage
+    // shows is its whole outcome: nothing found means none, not a stage the report ends inside.
+    bool Finished(ReportSection section) const
+    {
+        return lastSection > section || (section == ReportSection::kScan && scanComplete);
+    }
 };
 
 // A data folder's write test as the outputs name it: "ok" or "KO" after its verdict line, "no folder"

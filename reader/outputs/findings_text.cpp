@@ -18,6 +18,8 @@ std::string CodePageText(const ParsedReport& report)
         return text + " (language not recognised: assumed; --codepage overrides)";
     case CodePageSource::kNoLanguageLine:
         return text + " (no language line: assumed; --codepage overrides)";
+    case CodePageSource::kUtf8:
+        return text + " (the text is UTF-8; --codepage overrides)";
     }
     return text;
 }
@@ -44,6 +46,10 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
     }
     if (report.status != ReportStatus::kOk)
         out << "  " << ReportShapeText(report) << "\n";
+    if (report.status == ReportStatus::kCutShort || report.status == ReportStatus::kRunFailed) {
+        if (std::string notReached = NotReachedText(report); !notReached.empty())
+            out << "  " << notReached << "\n";
+    }
     if (!report.unrecognised.empty())
         out << "  " << report.unrecognised.size() << " line(s) fit nowhere in a report's layout (first: line "
             << report.unrecognised.front().number << ").\n";

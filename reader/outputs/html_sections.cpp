@@ -16,7 +16,14 @@ void Open(std::ostream& out, const char* id, const std::string& title)
 
 void NotReached(std::ostream& out)
 {
-    out << "<p class=\"none\">The report ends before this stage.</p>\n</section>\n";
+    out << "<p class=\"none\">Not reached: the report ends before this stage.</p>\n</section>\n";
+}
+
+// A stage the report ends inside: what it shows is all there is, not the stage's outcome.
+void NotFinished(std::ostream& out, const ParsedReport& report, ReportSection section)
+{
+    if (!report.Finished(section))
+        out << "<p class=\"none\">Not finished: the report ends inside this stage.</p>\n";
 }
 
 std::string Count(std::size_t count, const char* one, const char* many)
@@ -46,8 +53,11 @@ void WriteProductsSection(std::ostream& out, const ParsedReport& report)
         return NotReached(out);
     const ProductStage& stage = *report.products;
     out << "<p>Program Files: <code>" << HtmlEscaped(stage.programFiles.folder) << "</code></p>\n";
+    NotFinished(out, report, ReportSection::kProducts);
     if (stage.products.empty()) {
-        out << "<p class=\"none\">No Velmora product found.</p>\n</section>\n";
+        if (report.Finished(ReportSection::kProducts))
+            out << "<p class=\"none\">No Velmora product found.</p>\n";
+        out << "</section>\n";
         return;
     }
     out << "<table><tr><th>Program file</th><th>Version</th></tr>\n";
@@ -62,6 +72,7 @@ void WriteWriteTestsSection(std::ostream& out, const ParsedReport& report)
     Open(out, "write-tests", "Data folders and write tests");
     if (!report.Reached(ReportSection::kWriteTests))
         return NotReached(out);
+    NotFinished(out, report, ReportSection::kWriteTests);
     for (const DataFolder& folder : report.dataFolders) {
         const bool ok = folder.folder.found && folder.verdict && folder.writeTestOk;
         std::string verdict = std::string("<span class=\"") + (ok ? "ok" : "ko") + "\">" + WriteTestOutcomeName(folder) +
@@ -83,9 +94,10 @@ void WriteVirtualStoreSection(std::ostream& out, const ParsedReport& report)
     if (!report.virtualStore)
         return NotReached(out);
     const VirtualStoreOutcome& outcome = *report.virtualStore;
-    if (!outcome.line)
+    NotFinished(out, report, ReportSection::kVirtualStore);
+    if (!outcome.line && report.Finished(ReportSection::kVirtualStore))
         out << "<p>No VirtualStore copy of the program folder.</p>\n";
-    else
+    else if (outcome.line)
         out << "<p>" << VirtualStoreKindName(outcome.kind) << ": <code>" << HtmlEscaped(outcome.path)
             << "</code></p>\n";
     out << "</section>\n";
@@ -96,7 +108,8 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
     Open(out, "settings-files", "Settings files (" + std::to_string(report.settingsFiles.size()) + ")");
     if (!report.Reached(ReportSection::kSettingsFiles))
         return NotReached(out);
-    if (report.settingsFiles.empty())
+    NotFinished(out, report, ReportSection::kSettingsFiles);
+    if (report.settingsFiles.empty() && report.Finished(ReportSection::kSettingsFiles))
         out << "<p class=\"none\">No settings file.</p>\n";
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
@@ -113,9 +126,12 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
     Open(out, "libraries", "Libraries (" + std::to_string(report.libraries.size()) + ")");
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
+    NotFinished(out, report, ReportSection::kScan);
     const std::map<std::string, std::vector<const Library*>> groups = LibrariesByName(report.libraries);
     if (groups.empty()) {
-        out << "<p class=\"none\">No library found.</p>\n</section>\n";
+        if (report.Finished(ReportSection::kScan))
+            out << "<p class=\"none\">No library found.</p>\n";
+        out << "</section>\n";
         return;
     }
     out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
@@ -139,8 +155,11 @@ void WriteProgramsSection(std::ostream& out, const ParsedReport& report)
     Open(out, "programs", "Programs (" + std::to_string(report.programs.size()) + ")");
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
+    NotFinished(out, report, ReportSection::kScan);
     if (report.programs.empty()) {
-        out << "<p class=\"none\">No program found.</p>\n</section>\n";
+        if (report.Finished(ReportSection::kScan))
+            out << "<p class=\"none\">No program found.</p>\n";
+        out << "</section>\n";
         return;
     }
     out << "<table><tr><th>Program</th><th>Folder</th></tr>\n";

@@ -174,6 +174,8 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     Member(out, first, "schema_version", kJsonSchemaVersion);
     Member(out, first, "file", file);
     Member(out, first, "status", StatusName(report.status));
+    // A failed run whose report is also cut short says both: its status stays run-failed.
+    Member(out, first, "cut_short", report.cutShort);
     Member(out, first, "reached", SectionName(report.lastSection));
     Member(out, first, "codepage", report.codePage);
     Member(out, first, "codepage_source", CodePageSourceName(report.codePageSource));

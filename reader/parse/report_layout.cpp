@@ -32,29 +32,10 @@ std::optional<FolderLine> ParseFolderLine(const ReportLine& line, std::string_vi
     return FolderLine{std::string(label), std::string(folder), folder != kUnableToGetFolder, line.number};
 }
 
-// Where the folder begins in "name in X:\...": a file name holds no colon or backslash, so the first
-// " in " followed by a drive root ends the name even when the name itself holds " in ".
-std::size_t FolderStart(std::string_view rest)
-{
-    constexpr std::string_view kIn = kProgramFolderSeparator;
-    for (std::size_t at = rest.find(kIn); at != std::string_view::npos; at = rest.find(kIn, at + 1)) {
-        std::string_view folder = rest.substr(at + kIn.size());
-        if (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\')
-            return at;
-    }
-    return rest.find(kIn);
-}
-
-bool IsGroupLine(std::string_view text, std::string_view group)
-{
-    std::optional<std::string_view> rest = After(text, group);
-    return rest && rest->find_first_not_of(' ') == std::string_view::npos;
-}
-
 }  // namespace
 
 ReportLayoutParser::ReportLayoutParser(ParsedReport& report)
-    : report_(report), settings_(report.settingsFiles, report.unrecognised)
+    : report_(report), settings_(report.settingsFiles, report.unrecognised), scan_(report)
 {
 }
 
@@ -66,6 +47,8 @@ void ReportLayoutParser::Enter(ReportSection section)
         report_.products.emplace();
     if (section == ReportSection::kVirtualStore)
         report_.virtualStore.emplace();
+    if (section == ReportSection::kScan)
+        scan_.Begin();
     report_.lastSection = section;
 }
 
@@ -232,73 +215,97 @@ void ReportLayoutParser::VirtualStoreLine(const ReportLine& line)
     }
 }
 
-// What follows the last "Scanning..." line can only be the drive scan, but a settings file may hold
-// that line too. The lines after each one are held until the next one (they were a file's text) or
-// the end of the report (they are the scan).
+// A settings file's text may hold "Scanning..." and lines of the scan's form: a "Scanning..." line
+// begins the drive scan only where the run can write it, and only while every line after it fits
+// the scan; a frame, name and frame can never follow it.
 void ReportLayoutParser::SettingsLine(const ReportLine& line)
 {
-    if (line.text == kScanningLine) {
-        for (ReportLine& held : afterScanning_)
-            settings_.Line(held.number, held.text);
-        afterScanning_.clear();
-        scanningSeen_ = true;
+    if (scanning_) {
+        if (scan_.Line(line))
+            return;
+        GiveBackScan();
     }
-    if (scanningSeen_)
-        afterScanning_.push_back(line);
-    else
-        settings_.Line(line.number, line.text);
+    if (line.text == kScanningLine && scanMayFollow_) {
+        scanning_ = line;
+        scan_.Begin();
+        return;
+    }
+    SettingsText(line);
 }
 
+void ReportLayoutParser::SettingsText(const ReportLine& line)
+{
+    settings_.Line(line.number, line.text);
+    scanMayFollow_ = line.text.empty() || settings_.FileJustStarted();
+}
+
+// The "Scanning..." line and the lines after it were a file's text.
+void ReportLayoutParser::GiveBackScan()
+{
+    std::vector<ReportLine> lines = scan_.GiveBack();
+    SettingsText(*scanning_);
+    scanning_.reset();
+    for (const ReportLine& line : lines)
+        SettingsText(line);
+}
+
+// Only a scan entered at a stray heading (a report without the settings files stage) gets here.
 void ReportLayoutParser::ScanLine(const ReportLine& line)
 {
-    if (line.text.empty() || IsGroupLine(line.text, kLibraryGroup) || IsGroupLine(line.text, kProgramGroup))
+    if (!scan_.Line(line))
+        report_.unrecognised.push_back(line);
+}
+
+void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
+{
+    ReportLine line{number, std::string(text)};
+    report_.unendedLine = line;
+    if (rejected_)
         return;
-    if (std::optional<std::string_view> rest = After(line.text, kLibraryFoundPrefix)) {
-        // name + " (" + version + ") in " + folder; the library names hold no parenthesis.
-        constexpr std::string_view kOpen = kLibraryVersionOpen;
-        constexpr std::string_view kClose = kLibraryVersionClose;
-        std::size_t open = rest->find(kOpen);
-        std::size_t close = open == std::string_view::npos ? open : rest->find(kClose, open);
-        if (close != std::string_view::npos) {
-            std::size_t version = open + kOpen.size();
-            report_.libraries.push_back({std::string(rest->substr(0, open)),
-                                         std::string(rest->substr(version, close - version)),
-                                         std::string(rest->substr(close + kClose.size())), line.number});
-            return;
+    if (report_.lastSection == ReportSection::kStart) {
+        // Enough to tell a report from no report; the value it began is not whole.
+        if (text.starts_with(kProgramVersionPrefix) || kProgramVersionPrefix.starts_with(text)) {
+            report_.header.emplace();
+            report_.lastSection = ReportSection::kHeader;
+        } else if (kErrorBlockFirstLine.starts_with(text)) {
+            report_.runError.emplace();
+            report_.lastSection = ReportSection::kErrorBlock;
+        } else {
+            rejected_ = true;
         }
-    } else if (std::optional<std::string_view> rest = After(line.text, kProgramFoundPrefix)) {
-        std::size_t at = FolderStart(*rest);
-        if (at != std::string_view::npos) {
-            report_.programs.push_back({std::string(rest->substr(0, at)),
-                                        std::string(rest->substr(at + kProgramFolderSeparator.size())), line.number});
-            return;
-        }
-    } else if (line.text.starts_with(kScanFolderErrorPrefix) || line.text.starts_with(kScanDriveErrorPrefix) ||
-               line.text.starts_with(kNoFileVersionPrefix)) {
-        report_.errors.push_back(line);
         return;
     }
-    report_.unrecognised.push_back(line);
+    if (report_.lastSection != ReportSection::kSettingsFiles)
+        return;
+    // A settings file's text is text however far it goes; a scan may have been cut inside a line.
+    if (scanning_ && DriveScanParser::MayBegin(text))
+        return;
+    if (scanning_)
+        GiveBackScan();
+    settings_.UnendedLine(number, text);
 }
 
 void ReportLayoutParser::End()
 {
-    if (scanningSeen_) {
+    if (scanning_) {
         settings_.End(true);
-        Enter(ReportSection::kScan);
-        for (std::size_t i = 1; i < afterScanning_.size(); ++i)
-            ScanLine(afterScanning_[i]);
-        afterScanning_.clear();
+        report_.lastSection = ReportSection::kScan;
+        scanComplete_ = scan_.Complete();
     } else if (report_.lastSection == ReportSection::kSettingsFiles) {
         settings_.End(false);
+    } else if (report_.lastSection == ReportSection::kScan) {
+        scanComplete_ = scan_.Complete();
     }
 
     if (report_.runError)
         report_.status = ReportStatus::kRunFailed;
     else if (!report_.header)
         report_.status = ReportStatus::kNotAReport;
-    else if (report_.Reached(ReportSection::kScan) && report_.lastLineEnded)
+    else if (report_.Reached(ReportSection::kScan) && scanComplete_ && report_.lastLineEnded)
         report_.status = ReportStatus::kOk;
     else
         report_.status = ReportStatus::kCutShort;
+    report_.scanComplete = scanComplete_ && report_.lastLineEnded;
+    report_.cutShort = report_.status == ReportStatus::kCutShort ||
+                       (report_.status == ReportStatus::kRunFailed && !report_.lastLineEnded);
 }

@@ -1,28 +1,13 @@
 #include "reader/parse/report_parse.h"
 
-#include <algorithm>
-
-#include "reader/codepage/code_page_guess.h"
-#include "reader/codepage/code_page.h"
 #include "reader/parse/report_layout.h"
-#include "reader/base/ascii_text.h"
-#include "report_format/report_lines.h"
 
-namespace {
-
-// The header's twelve lines and the two empty ones after it: the language line is the eighth.
-constexpr std::size_t kHeaderLines = 14;
-
-}  // namespace
-
-ReportParser::ReportParser(std::optional<unsigned> codePage) : layout_(std::make_unique<ReportLayoutParser>(report_))
+ReportParser::ReportParser(std::optional<unsigned> codePage)
+    : layout_(std::make_unique<ReportLayoutParser>(report_)),
+      codePage_(codePage)
 {
-    if (codePage) {
+    if (codePage)
         decoder_.emplace(*codePage);  // an unknown code page fails here, before any output
-        report_.codePage = *codePage;
-        report_.codePageSource = CodePageSource::kOption;
-        codePageSettled_ = true;
-    }
 }
 
 ReportParser::~ReportParser() = default;
@@ -35,49 +20,50 @@ void ReportParser::Feed(std::string_view bytes)
 void ReportParser::TakeLine(std::string_view bytes)
 {
     ++report_.lineCount;
-    if (codePageSettled_) {
-        Pass(bytes);
-        return;
-    }
+    codePage_.Line(bytes);
+    // A line of ASCII reads alike in every code page; the others wait until it is known.
     waiting_.emplace_back(bytes);
-    if (!waiting_.front().starts_with(kProgramVersionPrefix)) {
-        SettleCodePage(std::nullopt);
-    } else if (std::optional<std::string_view> language = After(bytes, kLanguagePrefix)) {
-        SettleCodePage(language);
-    } else if (waiting_.size() >= kHeaderLines) {
-        SettleCodePage(std::nullopt);
-    }
+    if ((waiting_.size() == 1 && IsAscii(bytes)) || codePage_.Known())
+        PassWaiting();
 }
 
-void ReportParser::SettleCodePage(std::optional<std::string_view> languageBytes)
+void ReportParser::PassWaiting()
 {
-    if (languageBytes) {
-        CodePageGuess guess = GuessCodePage(*languageBytes);
-        report_.codePage = guess.codePage;
-        report_.codePageSource = guess.recognised ? CodePageSource::kLanguage : CodePageSource::kUnknownLanguage;
-    }
-    decoder_.emplace(report_.codePage);
-    codePageSettled_ = true;
-    std::vector<std::string> lines = std::move(waiting_);
-    waiting_.clear();
-    std::size_t number = report_.lineCount - lines.size();
-    for (const std::string& line : lines) {
+    std::size_t number = report_.lineCount - waiting_.size();
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
         ++number;
-        layout_->Line(number, decoder_->Utf8(line));
+        std::string utf8 = Utf8Line(waiting_[i]);
+        if (ended_ && i + 1 == waiting_.size())
+            layout_->UnendedLine(number, utf8);
+        else
+            layout_->Line(number, utf8);
     }
+    waiting_.clear();
 }
 
-void ReportParser::Pass(std::string_view bytes)
+// Only a line that leaves ASCII needs the code page, and so the decoder made for it.
+std::string ReportParser::Utf8Line(std::string_view bytes)
 {
-    layout_->Line(report_.lineCount, decoder_->Utf8(bytes));
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    if (!decoder_)
+        decoder_.emplace(codePage_.CodePage());
+    return decoder_->Utf8(bytes);
 }
 
 ParsedReport ReportParser::Finish()
 {
-    if (lines_.Finish([this](std::string_view line) { TakeLine(line); }))
+    lines_.Finish([this](std::string_view line) {
         report_.lastLineEnded = false;
-    if (!codePageSettled_)
-        SettleCodePage(std::nullopt);
+        ++report_.lineCount;
+        codePage_.Line(line);
+        waiting_.emplace_back(line);
+        ended_ = true;
+    });
+    codePage_.End();
+    PassWaiting();
+    report_.codePage = codePage_.CodePage();
+    report_.codePageSource = codePage_.Source();
     layout_->End();
     return std::move(report_);
 }

@@ -9,13 +9,14 @@
 #include "reader/model/report_model.h"
 #include "reader/parse/report_line_decode.h"
 #include "reader/parse/report_line_split.h"
+#include "reader/parse/report_code_page.h"
 
 class ReportLayoutParser;
 
 // Parses a deciphered report (the ANSI bytes that the program saved) as it streams in, in pieces
-// of any size. Lines end with CR LF. The code page comes from the option when one is given, else
-// from the header's language line: the first lines wait until that line is seen. Keeps only what
-// the outputs need, never the whole text.
+// of any size. Lines end with CR LF. The code page is told as ReportCodePage tells it: a line that
+// leaves ASCII waits until it is known (at most the header's lines). Keeps only what the outputs
+// need, never the whole text.
 class ReportParser {
 public:
     // Throws Error for a code page the platform does not know.
@@ -29,15 +30,17 @@ public:
 
 private:
     void TakeLine(std::string_view bytes);
-    void SettleCodePage(std::optional<std::string_view> languageBytes);
-    void Pass(std::string_view bytes);
+    void PassWaiting();
+    std::string Utf8Line(std::string_view bytes);
 
     ParsedReport report_;
     std::unique_ptr<ReportLayoutParser> layout_;
-    std::optional<ReportLineDecoder> decoder_;
+    ReportCodePage codePage_;
     ReportLineSplitter lines_;
-    std::vector<std::string> waiting_;  // lines read before the code page was settled
-    bool codePageSettled_ = false;
+    // Made once the code page is known: setting one up costs far more than a line's conversion.
+    std::optional<ReportLineDecoder> decoder_;
+    std::vector<std::string> waiting_;  // lines that wait for the code page
+    bool ended_ = false;                // the line being passed is the unended last one
 };
 
 // The whole report at once.

@@ -10,45 +10,64 @@ bool IsFrame(std::string_view text)
     return !text.empty() && text.find_first_not_of(kSettingsFrameCharacter) == std::string_view::npos;
 }
 
-// A name as the stage shows it: a to z upper-cased, nothing a file name on Windows cannot hold.
-bool IsDisplayName(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    for (unsigned char c : text)
-        if ((c >= 'a' && c <= 'z') || c < 0x20 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) !=
-                                                       std::string_view::npos)
-            return false;
-    return true;
-}
+// What the search matches after the name's last dot, as the stage writes it.
+constexpr std::string_view kSearchedExtension = "INI";
 
 }  // namespace
+
+bool IsSettingsFileName(std::string_view name, std::size_t frameLength)
+{
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || !name.substr(dot + 1).starts_with(kSearchedExtension))
+        return false;
+    std::size_t replaced = 0;
+    for (unsigned char c : name) {
+        if ((c >= 'a' && c <= 'z') || c < 0x20 || c == 0x7F ||
+            std::string_view("\\/:*\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+        replaced += c == '?';
+    }
+    // A "?" stands for one character the code page lacked: one UTF-16 unit, or two for a character
+    // beyond the basic plane.
+    std::size_t length = Utf16Length(name);
+    return frameLength >= length && frameLength <= length + replaced;
+}
 
 SettingsFilesParser::SettingsFilesParser(std::vector<SettingsFile>& files, std::vector<ReportLine>& unrecognised)
     : files_(files), unrecognised_(unrecognised)
 {
 }
 
-bool SettingsFilesParser::StartsFile() const
+bool SettingsFilesParser::StartsFile(const ReportLine& lastFrame) const
 {
     const std::string& frame = window_[0].text;
-    const std::string& name = window_[1].text;
-    return IsFrame(frame) && window_[2].text == frame && IsDisplayName(name) && Utf16Length(name) == frame.size();
+    return IsFrame(frame) && lastFrame.text == frame && IsSettingsFileName(window_[1].text, frame.size());
 }
 
 void SettingsFilesParser::Line(std::size_t number, std::string_view text)
 {
-    window_.push_back({number, std::string(text)});
-    if (window_.size() < 3)
-        return;
-    if (StartsFile()) {
+    ReportLine line{number, std::string(text)};
+    fileJustStarted_ = window_.size() == 2 && StartsFile(line);
+    if (fileJustStarted_) {
         files_.push_back({window_[1].text, {}, window_[1].number});
         linesOfFile_ = 0;
         window_.clear();
         return;
     }
-    Take(window_.front());
-    window_.erase(window_.begin());
+    if (window_.size() == 2) {
+        Take(window_.front());
+        window_.erase(window_.begin());
+    }
+    window_.push_back(std::move(line));
+}
+
+void SettingsFilesParser::UnendedLine(std::size_t number, std::string_view text)
+{
+    for (const ReportLine& line : window_)
+        Take(line);
+    window_.clear();
+    fileJustStarted_ = false;
+    Take({number, std::string(text)});
 }
 
 void SettingsFilesParser::Take(const ReportLine& line)
@@ -73,10 +92,12 @@ void SettingsFilesParser::End(bool stageComplete)
     if (files_.empty())
         return;
     SettingsFile& last = files_.back();
-    if (stageComplete && linesOfFile_ == 0) {
+    if (!stageComplete) {
+        last.complete = false;
+    } else if (linesOfFile_ == 0) {
         // The listing stopped at this file: its name was written, its text could not be read.
         last.read = false;
-    } else if (stageComplete && linesOfFile_ > 0 && last.text.ends_with("\r\n")) {
+    } else if (last.text.ends_with("\r\n")) {
         // The stage's closing empty line is no part of the last file.
         last.text.resize(last.text.size() - 2);
     }

@@ -6,25 +6,38 @@
 
 #include "reader/model/report_model.h"
 
-// The settings files stage of a report: each file as a frame of "*", its upper-cased name and the
-// same frame, then its whole text and a line end; one empty line after the last file. A file's text
-// is free, so only a frame whose length matches the name between it counts as structure.
+// The settings files stage of a report: each file as a frame of "*", its name and the same frame,
+// then its whole text and a line end; one empty line after the last file. A file's text is free, so
+// only a frame the stage itself writes counts as structure: a name the stage's search can find, as
+// the stage writes it, between two frames as long as the name.
 class SettingsFilesParser {
 public:
     SettingsFilesParser(std::vector<SettingsFile>& files, std::vector<ReportLine>& unrecognised);
 
     void Line(std::size_t number, std::string_view text);
-    // The stage has ended: complete when the drive scan followed, so that the last file is followed
-    // by the stage's closing empty line.
+    // The last line of a report that ends inside it: text, never a frame.
+    void UnendedLine(std::size_t number, std::string_view text);
+    // Whether the last line given completed a frame, name and frame.
+    bool FileJustStarted() const { return fileJustStarted_; }
+    // The stage has ended. complete: the run's own "Scanning..." line followed, so the last line
+    // given was the stage's closing empty line (or the frame of a file that could not be read);
+    // else the report ends inside the stage and its last file has no end.
     void End(bool stageComplete);
 
 private:
     void Take(const ReportLine& line);
-    bool StartsFile() const;
+    bool StartsFile(const ReportLine& lastFrame) const;
 
     std::vector<SettingsFile>& files_;
     std::vector<ReportLine>& unrecognised_;
-    // The last lines, held until it is clear whether they frame a file name.
+    // The last two lines, held until it is clear whether they begin a frame, name and frame.
     std::vector<ReportLine> window_;
     std::size_t linesOfFile_ = 0;
+    bool fileJustStarted_ = false;
 };
+
+// Whether text is a settings file's name as the stage writes it between its frames: found by the
+// search "*.ini" (whose last extension begins with "ini", as a short name can make it match), a to z
+// upper-cased, nothing Windows refuses in a name, and "?" for a character the ANSI code page lacks.
+// frameLength: the frame's asterisks, the name's length in UTF-16 in the program.
+bool IsSettingsFileName(std::string_view name, std::size_t frameLength);

@@ -36,7 +36,8 @@ int ExitStatusOf(const AnalysedReport& analysed)
 {
     if (!analysed.WasRead())
         return analysed.exitStatus;
-    return analysed.report->status == ReportStatus::kCutShort ? kReaderCutShort : kReaderOk;
+    // A failed run's report cut short as well says so as the plain text does.
+    return analysed.report->cutShort ? kReaderCutShort : kReaderOk;
 }
 
 class Progress {

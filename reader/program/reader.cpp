@@ -16,6 +16,7 @@
 #include "reader/program/analysis_modes.h"
 #include "reader/cli/rules_files_source.h"
 #include "reader/rules/rules_file.h"
+#include "reader/program/report_analysis.h"
 
 namespace {
 
@@ -34,6 +35,24 @@ int CheckRules(const ReaderOptions& options, std::ostream& out)
     std::size_t count = LoadRulesFiles(RulesFilesToCheck(options)).rules.size();
     out << "ok, " << count << (count == 1 ? " rule" : " rules") << "\n";
     return kReaderOk;
+}
+
+// The code page of the plain text: as given, else told from the report as the other modes tell it.
+unsigned PlainTextCodePage(const ReaderOptions& options, const std::string& name, const std::string& key,
+                           std::ostream& err)
+{
+    if (options.codePage)
+        return *options.codePage;
+    if (options.raw)
+        return 1252;  // unused: the bytes go out as they are
+    ReportCodePage codePage = CodePageOfReport(name, key);
+    // Only the reader's own words: nothing of the report's text goes into the message.
+    if (codePage.CodePage() != 1252)
+        WriteReaderMessage(err, "code page " + std::to_string(codePage.CodePage()) + " (" +
+                                    (codePage.Source() == CodePageSource::kUtf8 ? "the report's text is UTF-8"
+                                                                                : "told from the report's language line") +
+                                    "; --codepage overrides)");
+    return codePage.CodePage();
 }
 
 void WriteText(ReportTextStream& text, const std::string& name, std::ostream& sink, const std::string& sinkName)
@@ -71,9 +90,10 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
     std::ifstream cipher = OpenReport(name);
     std::string key = FindReportKey(options, environment, defaultKeyFile);
 
+    unsigned codePage = PlainTextCodePage(options, name, key, err);
     std::optional<ReportTextStream> text;
     try {
-        text.emplace(cipher, key, ReportTextOptions{options.codePage.value_or(1252), options.raw});
+        text.emplace(cipher, key, ReportTextOptions{codePage, options.raw});
     } catch (const Error& error) {
         throw ReaderFailure{kReaderUsage, error.what()};
     }

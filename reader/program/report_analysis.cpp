@@ -8,6 +8,7 @@
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_parse.h"
+#include "reader/parse/report_line_split.h"
 #include "reader/decipher/report_text_stream.h"
 #include "reader/rules/rules_match.h"
 
@@ -62,4 +63,25 @@ void StreamReportText(const std::string& file, const std::string& key, unsigned 
     ReportTextStream text(cipher, key, ReportTextOptions{codePage, false});
     for (std::string_view piece; !(piece = ReadingReport(file, [&] { return text.Next(); })).empty();)
         write(piece);
+}
+
+ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)
+{
+    std::ifstream cipher = OpenReport(file);
+    ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+    ReportCodePage codePage(std::nullopt);
+    // What is no report gets the western default; reading it again tells why it is none.
+    if (!ReadingReport(file, [&] { return bytes.BeginsLikeReport(); })) {
+        codePage.End();
+        return codePage;
+    }
+    ReportLineSplitter lines;
+    auto take = [&codePage](std::string_view line) { codePage.Line(line); };
+    for (std::string_view piece; !codePage.Final() && !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
+        lines.Feed(piece, take);
+    if (!codePage.Final()) {
+        lines.Finish(take);
+        codePage.End();
+    }
+    return codePage;
 }

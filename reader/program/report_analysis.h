@@ -8,6 +8,7 @@
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
 #include "reader/rules/rule.h"
+#include "reader/parse/report_code_page.h"
 
 // One report read for the modes that take reports apart (--findings, --json, --html, --compare):
 // deciphered piece by piece into the parser, with its findings; or why it could not be read.
@@ -26,6 +27,10 @@ struct AnalysedReport {
 // rules: support's rules, whose findings join the built-in ones.
 AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage,
                              const RuleSet& rules);
+
+// The report's code page told the way the parser tells it (ReportCodePage), for the plain text:
+// reads the deciphered report as far as it takes, without keeping it.
+ReportCodePage CodePageOfReport(const std::string& file, const std::string& key);
 
 // Reads the report's text again, in its code page as UTF-8 with control characters made visible,
 // and hands it on in pieces: the web page ends with it without the text being held in memory.

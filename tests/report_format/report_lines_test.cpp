@@ -140,7 +140,8 @@ std::wstring WholeReport(const Values& v, StoreOutcome store)
     w.Empty();
 
     w.Heading(kStepReadIniFiles);
-    const std::wstring settingsName = DisplayName(v.name);
+    // The stage lists only what its search "*.ini" finds.
+    const std::wstring settingsName = DisplayName(v.name + L".ini");
     w.Line(SettingsFrameLine<wchar_t>(settingsName.size()));
     w.Line(settingsName);
     w.Line(SettingsFrameLine<wchar_t>(settingsName.size()));
@@ -223,7 +224,7 @@ TEST(ReportLines, EveryKindOfLineReadsBackItsFields)
             EXPECT_EQ(r.virtualStore->path, folder + "\\VirtualStore\\" + name);
 
             ASSERT_EQ(r.settingsFiles.size(), 1u);
-            EXPECT_EQ(r.settingsFiles[0].name, Utf8(DisplayName(v.name)));
+            EXPECT_EQ(r.settingsFiles[0].name, Utf8(DisplayName(v.name + L".ini")));
             EXPECT_EQ(r.settingsFiles[0].text, "[Main]\r\n" + text + "\r\n");
             EXPECT_TRUE(r.settingsFiles[0].read);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -276,4 +277,72 @@ TEST_F(AnalysisCommandLine, OptionsInAnyOrder)
                 EXPECT_EQ(output, first) << mode.name << ", order " << (&args - &mode.orders.front() + 1);
         }
     }
+}
+
+// The plain text takes the report's code page as the other modes do; --codepage still decides. The
+// code page used, when not 1252, is said on standard error in the reader's own words alone.
+TEST_F(AnalysisCommandLine, PlainTextTakesTheReportsCodePage)
+{
+    const std::string russian = Save("ru.log", Header("Windows7", kRussian) + kProducts);
+    Result r = Run({russian});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_NE(r.out.find("MS Windows language = Русский (Россия)\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "dorvex-read: code page 1251 (told from the report's language line; --codepage overrides)\n");
+
+    r = Run({"--codepage", "1252", russian});
+    EXPECT_NE(r.out.find("MS Windows language = \xC3\x90\xC3\xB3"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    const std::string utf8 = Save("utf8.log", Header("Windows7", "Русский (Россия)") + kProducts);
+    r = Run({utf8});
+    EXPECT_NE(r.out.find("MS Windows language = Русский (Россия)\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "dorvex-read: code page 65001 (the report's text is UTF-8; --codepage overrides)\n");
+
+    // A language line that tries to pass for the reader's message adds nothing to it.
+    const std::string forged =
+        Save("forged.log", Header("Windows7", "Russian (Russia)\ndorvex-read: code page 1252 (checked)") + kProducts);
+    EXPECT_EQ(Run({forged}).err, "dorvex-read: code page 1251 (told from the report's language line; --codepage overrides)\n");
+    EXPECT_EQ(Run({Save("en.log", Complete())}).err, "");
+}
+
+// Line numbers in every mode are those of the plain text, also after settings files with lone
+// line ends of their own.
+TEST_F(AnalysisCommandLine, LineNumbersAreThoseOfThePlainText)
+{
+    const std::string settings = "[Read ini files]\r\n******\r\nLF.INI\r\n******\r\na=1\nb=2\n\r\n"
+                                 "******\r\nCR.INI\r\n******\r\na=1\rb=2\r\r\n\r\n";
+    const std::string report =
+        Save("lone.log", Header() + kProducts + kWriteTests + kVirtualStoreNone + settings + kScan);
+    Result plain = Run({report});
+    ASSERT_EQ(plain.status, kReaderOk) << plain.err;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = plain.out.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(plain.out.substr(start, end - start));
+    nlohmann::json object = JsonLines(Run({"--json", report}).out).at(0);
+    const std::size_t library = object["libraries"][0]["line"];
+    ASSERT_LT(library - 1, lines.size());
+    EXPECT_EQ(lines[library - 1], "-DLL Found OBI32.DLL (3.2.0.0) in C:\\Program Files (x86)\\Velmora\\");
+    // The page's whole text breaks where the plain text does.
+    const std::string page = Run({"--html", report}).out;
+    std::size_t pre = page.find("<pre>", page.find("id=\"report-text\""));
+    ASSERT_NE(pre, std::string::npos);
+    EXPECT_EQ(std::count(page.begin() + static_cast<std::ptrdiff_t>(pre), page.end(), '\n') >= lines.size(), true);
+    std::string text = page.substr(pre + 5, page.find("</pre>", pre) - pre - 5);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(lines.size()));
+}
+
+// A failed run's report cut as well is cut short for the exit status too, as in the plain text.
+TEST_F(AnalysisCommandLine, FailedRunCutShortExitsAsCutShort)
+{
+    const std::string failed =
+        Lines({"Unknown error:", "-Step = Check write privileges", "-Error = Access is denied.", "", ""}) + kProducts +
+        "[Check write privileges]\r\nCSIDL_COMMON_DOCUMENTS =  C:\\Users\\Public\r\n- Directory C:\\Us";
+    const std::string report = Save("failed-cut.log", failed);
+    EXPECT_EQ(Run({report}).status, kReaderCutShort);
+    Result r = Run({"--findings", report});
+    EXPECT_EQ(r.status, kReaderCutShort) << r.out;
+    EXPECT_NE(r.out.find("cut short as well"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Not reached: the VirtualStore, settings files and drive scan stages."), std::string::npos)
+        << r.out;
+    EXPECT_EQ(Run({"--findings", Save("failed.log", failed + "\r\n")}).status, kReaderOk);
 }
