@@ -70,8 +70,8 @@ void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
                    "read the key (a GUID, XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX) from FILE")
         ->type_name("FILE");
     app.add_option("--codepage", options.codePage,
-                   "Windows code page of the report's machine (default: 1252 for the text; the report's language "
-                   "line for --findings, --json, --html and --compare)")
+                   "Windows code page of the report's machine (default: told from the report in every mode: UTF-8 "
+                   "when its text is UTF-8, else its language line's code page, else 1252)")
         ->type_name("N")
         ->check(CLI::Range(1u, 65535u).description(""));
     app.add_flag("--raw", options.raw, "write the deciphered bytes as they are: no conversion, no escapes");
