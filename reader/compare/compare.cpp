@@ -1,6 +1,8 @@
 #include "reader/compare/compare.h"
 
+#include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "reader/base/ascii_text.h"
 #include "reader/compare/report_sections.h"
@@ -11,8 +13,53 @@ namespace {
 struct Entry {
     std::string item;
     std::optional<std::string> value;
-    const std::string* text = nullptr;  // a settings file's text: its changed lines are listed
+    // A settings file whose text the report holds: its changed lines are listed.
+    const ParsedReport* report = nullptr;
+    const SettingsFile* file = nullptr;
 };
+
+bool SameText(const Entry& a, const Entry& b)
+{
+    return a.file->textLines == b.file->textLines && a.file->textHash == b.file->textHash;
+}
+
+std::vector<std::uint64_t> LineHashes(const Entry& entry)
+{
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(entry.file->textLines);
+    ReadSettingsText(*entry.report, *entry.file,
+                     [&](std::size_t, std::string_view line) { hashes.push_back(LineHash(line)); });
+    return hashes;
+}
+
+// Gives the changes of one kind their texts, read back from their file (the changes of a kind are in
+// the order of their lines).
+void QuoteChanges(const Entry& entry, LineChange::Kind kind, std::vector<LineChange>& changes)
+{
+    auto next = changes.begin();
+    auto skip = [&] {
+        while (next != changes.end() && next->kind != kind)
+            ++next;
+    };
+    skip();
+    ReadSettingsText(*entry.report, *entry.file, [&](std::size_t number, std::string_view line) {
+        if (next != changes.end() && next->line == number - entry.file->firstTextLine + 1) {
+            next->text = line;
+            ++next;
+            skip();
+        }
+    });
+}
+
+// The lines that differ between two settings files' texts: matched by their hashes, then only the
+// lines shown are read back.
+std::vector<LineChange> ChangedLines(const Entry& before, const Entry& after)
+{
+    std::vector<LineChange> changes = LineDiff(LineHashes(before), LineHashes(after));
+    QuoteChanges(before, LineChange::Kind::kRemoved, changes);
+    QuoteChanges(after, LineChange::Kind::kAdded, changes);
+    return changes;
+}
 // Items of one section by the key that identifies them in both reports (names without case).
 using Entries = std::map<std::string, Entry>;
 
@@ -36,10 +83,10 @@ void Diff(const std::string& section, const Entries& before, const Entries& afte
             continue;
         }
         const Entry& now = found->second;
-        bool textChanged = entry.text && now.text && *entry.text != *now.text;
+        bool textChanged = entry.file && now.file && !SameText(entry, now);
         if (found->second.value != entry.value || textChanged)
             changes.push_back({section, "changed", entry.item, entry.value, now.value,
-                               textChanged ? LineDiff(*entry.text, *now.text) : std::vector<LineChange>{}});
+                               textChanged ? ChangedLines(entry, now) : std::vector<LineChange>{}});
     }
     for (const auto& [key, entry] : after)
         if (!before.contains(key))
@@ -101,7 +148,8 @@ Entries SettingsFileEntries(const ParsedReport& report)
 {
     Entries entries;
     for (const SettingsFile& file : report.settingsFiles)
-        Add(entries, file.name, {file.name, file.read ? "read" : "not read", file.read ? &file.text : nullptr});
+        Add(entries, file.name,
+            {file.name, file.read ? "read" : "not read", &report, file.read ? &file : nullptr});
     return entries;
 }
 

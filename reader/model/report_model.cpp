@@ -16,6 +16,32 @@ const char* WriteTestOutcomeName(const DataFolder& folder)
     return WriteTestVerdictName(folder.writeTestOk);
 }
 
+void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take)
+{
+    if (file.textLines && report.lines)
+        report.lines->Read(file.firstTextLine, file.firstTextLine + file.textLines - 1, take);
+}
+
+std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)
+{
+    std::string text;
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        if (number > file.firstTextLine)
+            text += "\r\n";
+        text += line;
+    });
+    return text;
+}
+
+std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line)
+{
+    // Each line's own hash mixed into the running one (splitmix64's finaliser), so that order matters.
+    std::uint64_t x = hash ^ (std::hash<std::string_view>{}(line) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2));
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries)
 {
     std::map<std::string, std::vector<const Library*>> groups;

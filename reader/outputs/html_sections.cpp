@@ -31,17 +31,13 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// A text that may be as large as the report, escaped a part at a time (parts end after a line
-// feed, so that no character is cut), never as a whole copy.
-void WriteEscapedInParts(std::ostream& out, std::string_view text)
+// A settings file's text, as large as the report may be, read back from the report and escaped a
+// line at a time, never held whole.
+void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
 {
-    constexpr std::size_t kPart = 64 * 1024;
-    while (!text.empty()) {
-        std::size_t end = text.size() <= kPart ? std::string_view::npos : text.find('\n', kPart);
-        std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        out << HtmlEscaped(text.substr(0, length));
-        text.remove_prefix(length);
-    }
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
+    });
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
             << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>";
-        WriteEscapedInParts(out, file.text);
+        WriteSettingsText(out, report, file);
         out << "</pre></details>\n";
     }
     out << "</section>\n";

@@ -117,6 +117,18 @@ Json FindingsJson(const std::vector<Finding>& findings)
     return array;
 }
 
+// A settings file's text as one JSON string, read back from the report and written a line at a time:
+// each line's escaped form is the part of the whole text's (line ends stand between whole lines).
+void WriteSettingsTextJson(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
+{
+    out << '"';
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        std::string dumped = Dumped(Json(line));
+        out << (number > file.firstTextLine ? "\\r\\n" : "") << std::string_view(dumped).substr(1, dumped.size() - 2);
+    });
+    out << '"';
+}
+
 // Writes "key":value, with the comma that separates it from the member before.
 void Member(std::ostream& out, bool& first, std::string_view key, const Json& value)
 {
@@ -195,8 +207,12 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             const SettingsFile& settings = report.settingsFiles[i];
             std::string members = Dumped({{"name", settings.name}, {"read", settings.read}, {"line", settings.line}});
             members.pop_back();  // the closing brace: the text follows
-            out << (i ? "," : "") << members << ",\"text\":" << (settings.read ? Dumped(settings.text) : "null")
-                << "}";
+            out << (i ? "," : "") << members << ",\"text\":";
+            if (settings.read)
+                WriteSettingsTextJson(out, report, settings);
+            else
+                out << "null";
+            out << "}";
         }
         out << "]";
     } else {

@@ -5,8 +5,14 @@
 
 IniText::IniText(const std::vector<ReportLine>& lines)
 {
-    for (const ReportLine& reportLine : lines) {
-        std::string_view rest = reportLine.text;
+    for (const ReportLine& line : lines)
+        Line(line.number, line.text);
+}
+
+void IniText::Line(std::size_t number, std::string_view rest)
+{
+    const ReportLine reportLine{number, std::string(rest)};
+    {
         while (true) {
             std::size_t end = rest.find_first_of("\r\n");
             std::string_view text = Trimmed(rest.substr(0, end));

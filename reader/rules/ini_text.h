@@ -26,6 +26,9 @@ public:
     // The file's lines as the report holds them; a line may still hold a lone CR or LF, which
     // ends an INI line as well.
     explicit IniText(const std::vector<ReportLine>& lines);
+    // Lines given one by one, in order (a file's text read back from the report).
+    IniText() = default;
+    void Line(std::size_t number, std::string_view text);
 
     const IniSection* Section(std::string_view name) const;
     static const IniEntry* Key(const IniSection& section, std::string_view key);
