@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reader/model/report_line_source.h"
+#include "reader/model/scan_items.h"
 
 // A deciphered report taken apart into what support staff look at. Texts are UTF-8; every item
 // keeps the number of the report line it came from (counted from 1) so that findings can point at
@@ -107,18 +108,22 @@ struct SettingsFile {
     bool complete = true;  // false: the report ends inside its text, whose end is missing
 };
 
+// A library or program of the drive scan as its list hands it: views of the list's own texts.
 struct Library {
-    std::string name;  // as the file system listed it
-    std::string version;
-    std::string folder;  // with its trailing backslash
+    std::string_view name;  // as the file system listed it
+    std::string_view version;
+    std::string_view folder;  // with its trailing backslash
     std::size_t line = 0;
 };
 
 struct Program {
-    std::string name;
-    std::string folder;
+    std::string_view name;
+    std::string_view folder;
     std::size_t line = 0;
 };
+
+using LibraryList = ScanItems<Library, 3>;
+using ProgramList = ScanItems<Program, 2>;
 
 // Which part of the report a line belongs to, in report order.
 enum class ReportSection { kStart, kHeader, kErrorBlock, kProducts, kWriteTests, kVirtualStore, kSettingsFiles, kScan };
@@ -143,8 +148,8 @@ struct ParsedReport {
     std::vector<DataFolder> dataFolders;
     std::optional<VirtualStoreOutcome> virtualStore;  // present once its heading was reached
     std::vector<SettingsFile> settingsFiles;
-    std::vector<Library> libraries;
-    std::vector<Program> programs;
+    LibraryList libraries;
+    ProgramList programs;
     std::vector<ReportLine> errors;  // the error lines printed after the scan results
     // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden.
     std::vector<ReportLine> unrecognised;
@@ -176,8 +181,9 @@ std::string SettingsFileText(const ParsedReport& report, const SettingsFile& fil
 // line's place in the text counts.
 std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line);
 
-// The libraries grouped by their name without case (upper-cased), each group in report order.
-std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries);
+// The libraries grouped by their name without case (upper-cased): each group's indices in the list,
+// in report order.
+std::map<std::string, std::vector<std::uint32_t>> LibrariesByName(const LibraryList& libraries);
 
 const char* StatusName(ReportStatus status);
 const char* SectionName(ReportSection section);

@@ -123,7 +123,7 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
     NotFinished(out, report, ReportSection::kScan);
-    const std::map<std::string, std::vector<const Library*>> groups = LibrariesByName(report.libraries);
+    const std::map<std::string, std::vector<std::uint32_t>> groups = LibrariesByName(report.libraries);
     if (groups.empty()) {
         if (report.Finished(ReportSection::kScan))
             out << "<p class=\"none\">No library found.</p>\n";
@@ -132,14 +132,18 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
     }
     out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
     for (const auto& [name, copies] : groups) {
-        bool differs = std::any_of(copies.begin(), copies.end(),
-                                   [&](const Library* copy) { return copy->version != copies.front()->version; });
+        const std::string_view firstVersion = report.libraries[copies.front()].version;
+        bool differs = std::any_of(copies.begin(), copies.end(), [&](std::uint32_t copy) {
+            return report.libraries.KindAt(copy) != report.libraries.KindAt(copies.front()) &&
+                   report.libraries[copy].version != firstVersion;
+        });
         for (std::size_t i = 0; i < copies.size(); ++i) {
             out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
             if (i == 0)
                 out << "<td rowspan=\"" << copies.size() << "\"><code>" << HtmlEscaped(name) << "</code>"
                     << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
-            out << "<td>" << HtmlEscaped(copies[i]->version) << "</td><td><code>" << HtmlEscaped(copies[i]->folder)
+            const Library copy = report.libraries[copies[i]];
+            out << "<td>" << HtmlEscaped(copy.version) << "</td><td><code>" << HtmlEscaped(copy.folder)
                 << "</code></td></tr>\n";
         }
     }

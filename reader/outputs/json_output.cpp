@@ -1,6 +1,7 @@
 #include "reader/outputs/json_output.h"
 
 #include "reader/compare/report_sections.h"
+#include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
 
 namespace {
@@ -89,32 +90,11 @@ Json VirtualStoreJson(const ParsedReport& report)
             {"line", outcome.line ? Json(outcome.line->number) : Json(nullptr)}};
 }
 
-Json ScanJson(const ParsedReport& report, Json& programs)
+// Writes "key":value, with the comma that separates it from the member before.
+void Member(std::ostream& out, bool& first, std::string_view key, const Json& value)
 {
-    if (!report.Reached(ReportSection::kScan)) {
-        programs = nullptr;
-        return nullptr;
-    }
-    Json libraries = Json::array();
-    for (const Library& library : report.libraries)
-        libraries.push_back({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
-                             {"line", library.line}});
-    programs = Json::array();
-    for (const Program& program : report.programs)
-        programs.push_back({{"name", program.name}, {"folder", program.folder}, {"line", program.line}});
-    return libraries;
-}
-
-Json FindingsJson(const std::vector<Finding>& findings)
-{
-    Json array = Json::array();
-    for (const Finding& finding : findings)
-        array.push_back({{"code", finding.code},
-                         {"severity", SeverityName(finding.severity)},
-                         {"message", finding.message},
-                         {"lines", LinesJson(finding.lines)},
-                         {"link", finding.link.empty() ? Json(nullptr) : Json(finding.link)}});
-    return array;
+    out << (first ? "{" : ",") << Dumped(Json(key)) << ":" << Dumped(value);
+    first = false;
 }
 
 // A settings file's text as one JSON string, read back from the report and written a line at a time:
@@ -129,11 +109,37 @@ void WriteSettingsTextJson(std::ostream& out, const ParsedReport& report, const 
     out << '"';
 }
 
-// Writes "key":value, with the comma that separates it from the member before.
-void Member(std::ostream& out, bool& first, std::string_view key, const Json& value)
+// Writes ,"key":[...], each element written by each(write) as it goes: a list of millions of
+// items is never gathered into one value.
+template <typename Each>
+void ArrayMember(std::ostream& out, std::string_view key, Each&& each)
 {
-    out << (first ? "{" : ",") << Dumped(Json(key)) << ":" << Dumped(value);
-    first = false;
+    out << "," << Dumped(Json(key)) << ":[";
+    bool firstItem = true;
+    each([&](const Json& item) {
+        out << (firstItem ? "" : ",") << Dumped(item);
+        firstItem = false;
+    });
+    out << "]";
+}
+
+// The findings, each evidence line with its text read back from the report when it was not quoted.
+void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
+{
+    out << ",\"findings\":[";
+    for (std::size_t f = 0; f < findings.size(); ++f) {
+        const Finding& finding = findings[f];
+        std::string head = Dumped({{"code", finding.code},
+                                   {"severity", SeverityName(finding.severity)},
+                                   {"message", finding.message}});
+        head.pop_back();  // the closing brace: the lines follow
+        out << (f ? "," : "") << head << ",\"lines\":[";
+        VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
+            out << (index ? "," : "") << Dumped(LineJson(line));
+        });
+        out << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
+    }
+    out << "]";
 }
 
 }  // namespace
@@ -219,11 +225,24 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
         out << "null";
     }
 
-    Json programs;
-    Member(out, first, "libraries", ScanJson(report, programs));
-    Member(out, first, "programs", programs);
-    Member(out, first, "errors", report.Reached(ReportSection::kScan) ? LinesJson(report.errors) : Json(nullptr));
-    Member(out, first, "findings", FindingsJson(findings));
+    if (report.Reached(ReportSection::kScan)) {
+        ArrayMember(out, "libraries", [&](auto write) {
+            for (const Library& library : report.libraries)
+                write({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
+                       {"line", library.line}});
+        });
+        ArrayMember(out, "programs", [&](auto write) {
+            for (const Program& program : report.programs)
+                write({{"name", program.name}, {"folder", program.folder}, {"line", program.line}});
+        });
+        ArrayMember(out, "errors", [&](auto write) {
+            for (const ReportLine& line : report.errors)
+                write(LineJson(line));
+        });
+    } else {
+        out << ",\"libraries\":null,\"programs\":null,\"errors\":null";
+    }
+    WriteFindingsJson(out, report, findings);
     Member(out, first, "unrecognised_lines", LinesJson(report.unrecognised));
     out << "}\n";
 }
