@@ -131,6 +131,8 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
         return;
     }
     out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
+    // Each distinct library's row is escaped once: a scan may list one library a million times.
+    std::vector<std::string> rows(report.libraries.KindCount());
     for (const auto& [name, copies] : groups) {
         const std::string_view firstVersion = report.libraries[copies.front()].version;
         bool differs = std::any_of(copies.begin(), copies.end(), [&](std::uint32_t copy) {
@@ -142,9 +144,12 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
             if (i == 0)
                 out << "<td rowspan=\"" << copies.size() << "\"><code>" << HtmlEscaped(name) << "</code>"
                     << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
-            const Library copy = report.libraries[copies[i]];
-            out << "<td>" << HtmlEscaped(copy.version) << "</td><td><code>" << HtmlEscaped(copy.folder)
-                << "</code></td></tr>\n";
+            std::string& row = rows[report.libraries.KindAt(copies[i])];
+            if (row.empty()) {
+                const LibraryList::Fields copy = report.libraries.Distinct(report.libraries.KindAt(copies[i]));
+                row = "<td>" + HtmlEscaped(copy[1]) + "</td><td><code>" + HtmlEscaped(copy[2]) + "</code></td></tr>\n";
+            }
+            out << row;
         }
     }
     out << "</table>\n</section>\n";

@@ -123,6 +123,24 @@ void ArrayMember(std::ostream& out, std::string_view key, Each&& each)
     out << "]";
 }
 
+// Writes ,"key":[...] for a scan list: each distinct item's object is made once (object(fields),
+// its "line" last) and written with each line's number in place of its line.
+template <typename List, typename Object>
+void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, Object&& object)
+{
+    std::vector<std::string> heads(items.KindCount());
+    out << "," << Dumped(Json(key)) << ":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string& head = heads[items.KindAt(i)];
+        if (head.empty()) {
+            head = Dumped(object(items.Distinct(items.KindAt(i))));
+            head.resize(head.size() - 2);  // "0}": the line's number and the brace follow
+        }
+        out << (i ? "," : "") << head << items.LineAt(i) << "}";
+    }
+    out << "]";
+}
+
 // The findings, each evidence line with its text read back from the report when it was not quoted.
 void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
 {
@@ -135,7 +153,7 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         head.pop_back();  // the closing brace: the lines follow
         out << (f ? "," : "") << head << ",\"lines\":[";
         VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
-            out << (index ? "," : "") << Dumped(LineJson(line));
+            out << (index ? "," : "") << "{\"line\":" << line.number << ",\"text\":" << Dumped(Json(line.text)) << "}";
         });
         out << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
     }
@@ -226,14 +244,11 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     }
 
     if (report.Reached(ReportSection::kScan)) {
-        ArrayMember(out, "libraries", [&](auto write) {
-            for (const Library& library : report.libraries)
-                write({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
-                       {"line", library.line}});
+        WriteItemsJson(out, "libraries", report.libraries, [](const LibraryList::Fields& library) {
+            return Json{{"name", library[0]}, {"version", library[1]}, {"folder", library[2]}, {"line", 0}};
         });
-        ArrayMember(out, "programs", [&](auto write) {
-            for (const Program& program : report.programs)
-                write({{"name", program.name}, {"folder", program.folder}, {"line", program.line}});
+        WriteItemsJson(out, "programs", report.programs, [](const ProgramList::Fields& program) {
+            return Json{{"name", program[0]}, {"folder", program[1]}, {"line", 0}};
         });
         ArrayMember(out, "errors", [&](auto write) {
             for (const ReportLine& line : report.errors)
