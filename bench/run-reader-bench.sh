@@ -218,7 +218,11 @@ for shape in settings libraries; do
     --disable-background-networking --disable-component-update --user-data-dir="$work/profile" \
     --dump-dom "file://$work/page.html" > "$work/dom.html" 2> /dev/null || true
   end=$(date +%s.%N)
-  grep -q '</html>' "$work/dom.html" || { echo "chromium did not load the $shape page" >&2; exit 1; }
+  if ! grep -q '</html>' "$work/dom.html"; then
+    printf '%-10s %10s %12s\n' "$shape" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/page.html") / 1048576}")" \
+      "not loaded in 120 s"
+    continue
+  fi
   printf '%-10s %10s %12s %10s\n' "$shape" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/page.html") / 1048576}")" \
     "$(awk "BEGIN{printf \"%.2f\", $end - $start}")" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/dom.html") / 1048576}")"
   rm -f "$report" "$work/page.html" "$work/dom.html"
