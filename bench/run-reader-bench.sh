@@ -7,7 +7,8 @@
 # Then the triage modes (--findings, --json, --html, --compare) on two report shapes of SIZE_MB:
 # one settings file that fills the report, and one library in a few versions on most of its lines
 # (2.8 million lines at 200 MiB); each also at 2 MiB. Prints each mode's time and peak memory
-# against plain deciphering of the same file (--raw).
+# against plain deciphering of the same file (--raw). Then, when chromium is installed, how long the
+# page (--html) of a 20 MiB report of each shape takes to load in headless Chromium.
 #
 # Usage: bench/run-reader-bench.sh [BUILD_DIR [SIZE_MB]]     (defaults: build/native 200)
 #   ROUNDS=N           rounds, the variants alternated (default 3; the triage part: TRIAGE_ROUNDS, 1)
@@ -197,3 +198,32 @@ for shape in settings libraries; do
   done
 done
 echo "(best time of $triage_rounds round(s); peak = peak resident memory; $(nproc) cores)"
+
+# The page of a 20 MiB report of each shape, loaded by headless Chromium to its whole DOM: the time
+# from start to the DOM written out (the target is 10 seconds).
+chromium=$(command -v chromium || true)
+if [ -z "$chromium" ]; then
+  echo "(no chromium: the page-load check is skipped)"
+  exit 0
+fi
+echo
+printf '%-10s %10s %12s %10s\n' shape "page MiB" "load seconds" "DOM MiB"
+for shape in settings libraries; do
+  report=$work/$shape-page.log
+  make_report "$shape" $((20 * 1024 * 1024)) "$report"
+  "$reader" --html "$report" -o "$work/page.html" 2> /dev/null || [ $? -eq 8 ]
+  start=$(date +%s.%N)
+  # Headless as root needs --no-sandbox; a container's small /dev/shm needs --disable-dev-shm-usage.
+  timeout 120 "$chromium" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run \
+    --disable-background-networking --disable-component-update --user-data-dir="$work/profile" \
+    --dump-dom "file://$work/page.html" > "$work/dom.html" 2> /dev/null || true
+  end=$(date +%s.%N)
+  if ! grep -q '</html>' "$work/dom.html"; then
+    printf '%-10s %10s %12s\n' "$shape" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/page.html") / 1048576}")" \
+      "not loaded in 120 s"
+    continue
+  fi
+  printf '%-10s %10s %12s %10s\n' "$shape" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/page.html") / 1048576}")" \
+    "$(awk "BEGIN{printf \"%.2f\", $end - $start}")" "$(awk "BEGIN{printf \"%.1f\", $(wc -c < "$work/dom.html") / 1048576}")"
+  rm -f "$report" "$work/page.html" "$work/dom.html"
+done

@@ -1,6 +1,9 @@
 #include "reader/compare/compare.h"
 
+#include <cstdint>
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "reader/base/ascii_text.h"
 #include "reader/compare/report_sections.h"
@@ -11,8 +14,53 @@ namespace {
 struct Entry {
     std::string item;
     std::optional<std::string> value;
-    const std::string* text = nullptr;  // a settings file's text: its changed lines are listed
+    // A settings file whose text the report holds: its changed lines are listed.
+    const ParsedReport* report = nullptr;
+    const SettingsFile* file = nullptr;
 };
+
+bool SameText(const Entry& a, const Entry& b)
+{
+    return a.file->textLines == b.file->textLines && a.file->textHash == b.file->textHash;
+}
+
+std::vector<std::uint64_t> LineHashes(const Entry& entry)
+{
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(entry.file->textLines);
+    ReadSettingsText(*entry.report, *entry.file,
+                     [&](std::size_t, std::string_view line) { hashes.push_back(LineHash(line)); });
+    return hashes;
+}
+
+// Gives the changes of one kind their texts, read back from their file (the changes of a kind are in
+// the order of their lines).
+void QuoteChanges(const Entry& entry, LineChange::Kind kind, std::vector<LineChange>& changes)
+{
+    auto next = changes.begin();
+    auto skip = [&] {
+        while (next != changes.end() && next->kind != kind)
+            ++next;
+    };
+    skip();
+    ReadSettingsText(*entry.report, *entry.file, [&](std::size_t number, std::string_view line) {
+        if (next != changes.end() && next->line == number - entry.file->firstTextLine + 1) {
+            next->text = line;
+            ++next;
+            skip();
+        }
+    });
+}
+
+// The lines that differ between two settings files' texts: matched by their hashes, then only the
+// lines shown are read back.
+std::vector<LineChange> ChangedLines(const Entry& before, const Entry& after)
+{
+    std::vector<LineChange> changes = LineDiff(LineHashes(before), LineHashes(after));
+    QuoteChanges(before, LineChange::Kind::kRemoved, changes);
+    QuoteChanges(after, LineChange::Kind::kAdded, changes);
+    return changes;
+}
 // Items of one section by the key that identifies them in both reports (names without case).
 using Entries = std::map<std::string, Entry>;
 
@@ -36,10 +84,10 @@ void Diff(const std::string& section, const Entries& before, const Entries& afte
             continue;
         }
         const Entry& now = found->second;
-        bool textChanged = entry.text && now.text && *entry.text != *now.text;
+        bool textChanged = entry.file && now.file && !SameText(entry, now);
         if (found->second.value != entry.value || textChanged)
             changes.push_back({section, "changed", entry.item, entry.value, now.value,
-                               textChanged ? LineDiff(*entry.text, *now.text) : std::vector<LineChange>{}});
+                               textChanged ? ChangedLines(entry, now) : std::vector<LineChange>{}});
     }
     for (const auto& [key, entry] : after)
         if (!before.contains(key))
@@ -101,24 +149,120 @@ Entries SettingsFileEntries(const ParsedReport& report)
 {
     Entries entries;
     for (const SettingsFile& file : report.settingsFiles)
-        Add(entries, file.name, {file.name, file.read ? "read" : "not read", file.read ? &file.text : nullptr});
+        Add(entries, file.name,
+            {file.name, file.read ? "read" : "not read", &report, file.read ? &file : nullptr});
     return entries;
 }
 
-Entries LibraryEntries(const ParsedReport& report)
+// The scan's items of one report by key (folder and name without case): for each key, its items'
+// kinds in report order, as runs of one kind. A scan of millions of lines of few distinct items is
+// compared through these runs, never item by item.
+struct KindRun {
+    std::uint32_t kind;
+    std::size_t count;
+};
+using KindRuns = std::map<std::string, std::vector<KindRun>>;
+
+template <typename List>
+KindRuns RunsByKey(const List& items)
 {
-    Entries entries;
-    for (const Library& library : report.libraries)
-        Add(entries, AsciiUpper(library.folder + library.name), {library.name + " in " + library.folder, library.version});
-    return entries;
+    KindRuns runs;
+    std::vector<std::vector<KindRun>*> ofKind(items.KindCount());
+    for (std::uint32_t kind = 0; kind < items.KindCount(); ++kind) {
+        const auto fields = items.Distinct(kind);
+        ofKind[kind] = &runs[AsciiUpper(std::string(fields.back()) + std::string(fields.front()))];
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::vector<KindRun>& keyRuns = *ofKind[items.KindAt(i)];
+        if (!keyRuns.empty() && keyRuns.back().kind == items.KindAt(i))
+            ++keyRuns.back().count;
+        else
+            keyRuns.push_back({items.KindAt(i), 1});
+    }
+    std::erase_if(runs, [](const auto& entry) { return entry.second.empty(); });
+    return runs;
 }
 
-Entries ProgramEntries(const ParsedReport& report)
+// The nth item of a key is known by the key and its place, as Add names it: "key", "key #2", ...
+std::string NthKey(const std::string& key, std::size_t n)
 {
-    Entries entries;
-    for (const Program& program : report.programs)
-        Add(entries, AsciiUpper(program.folder + program.name), {program.name + " in " + program.folder, std::nullopt});
-    return entries;
+    return n == 1 ? key : key + " #" + std::to_string(n);
+}
+
+// Libraries or programs compared as Diff compares entries, with the same changes in the same order:
+// the nth item of a key in one report against the nth of the same key in the other.
+template <typename List>
+void DiffItems(const std::string& section, const List& before, const List& after, std::vector<Change>& changes)
+{
+    auto item = [](const List& list, std::uint32_t kind) {
+        const auto fields = list.Distinct(kind);
+        return std::string(fields.front()) + " in " + std::string(fields.back());
+    };
+    // A library's version; a program has no value.
+    auto value = [](const List& list, std::uint32_t kind) -> std::optional<std::string> {
+        const auto fields = list.Distinct(kind);
+        if (fields.size() < 3)
+            return std::nullopt;
+        return std::string(fields[1]);
+    };
+    const KindRuns oldRuns = RunsByKey(before);
+    const KindRuns newRuns = RunsByKey(after);
+    std::vector<std::pair<std::string, Change>> gone, added;
+    auto each = [](const std::vector<KindRun>& runs, std::size_t from, auto&& visit) {
+        std::size_t n = 0;
+        for (const KindRun& run : runs)
+            for (std::size_t k = 0; k < run.count; ++k)
+                if (++n > from)
+                    visit(n, run.kind);
+    };
+    for (const auto& [key, runs] : oldRuns) {
+        auto found = newRuns.find(key);
+        static const std::vector<KindRun> kNone;
+        const std::vector<KindRun>& other = found == newRuns.end() ? kNone : found->second;
+        // Both lists' runs side by side: a stretch of the same kind on both sides has no change.
+        std::size_t n = 0, a = 0, b = 0, aUsed = 0, bUsed = 0;
+        while (a < runs.size() && b < other.size()) {
+            const std::size_t stretch = std::min(runs[a].count - aUsed, other[b].count - bUsed);
+            const std::uint32_t oldKind = runs[a].kind, newKind = other[b].kind;
+            if (value(before, oldKind) != value(after, newKind))
+                for (std::size_t k = 1; k <= stretch; ++k)
+                    gone.push_back({NthKey(key, n + k),
+                                    {section, "changed", item(before, oldKind), value(before, oldKind),
+                                     value(after, newKind)}});
+            n += stretch;
+            if ((aUsed += stretch) == runs[a].count)
+                ++a, aUsed = 0;
+            if ((bUsed += stretch) == other[b].count)
+                ++b, bUsed = 0;
+        }
+        const std::size_t common = n;
+        each(runs, common, [&](std::size_t nth, std::uint32_t kind) {
+            gone.push_back({NthKey(key, nth), {section, "removed", item(before, kind), value(before, kind), std::nullopt}});
+        });
+        each(other, common, [&](std::size_t nth, std::uint32_t kind) {
+            added.push_back({NthKey(key, nth), {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
+        });
+    }
+    for (const auto& [key, runs] : newRuns)
+        if (!oldRuns.contains(key))
+            each(runs, 0, [&](std::size_t nth, std::uint32_t kind) {
+                added.push_back({NthKey(key, nth), {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
+            });
+    for (auto* list : {&gone, &added}) {
+        std::stable_sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto& [key, change] : *list)
+            changes.push_back(std::move(change));
+    }
+}
+
+void DiffLibraries(const ParsedReport& before, const ParsedReport& after, std::vector<Change>& changes)
+{
+    DiffItems("libraries", before.libraries, after.libraries, changes);
+}
+
+void DiffPrograms(const ParsedReport& before, const ParsedReport& after, std::vector<Change>& changes)
+{
+    DiffItems("programs", before.programs, after.programs, changes);
 }
 
 // Each error line on its own: a folder that can be read again is a change as much as a new one.
@@ -164,6 +308,8 @@ struct SectionSource {
     const char* name;
     ReportSection section;
     Entries (*entries)(const ParsedReport&);
+    // Instead of entries: a section compared on its own (the scan's lists, which may be very long).
+    void (*diff)(const ParsedReport&, const ParsedReport&, std::vector<Change>&) = nullptr;
 };
 
 constexpr SectionSource kSectionSources[] = {
@@ -172,8 +318,8 @@ constexpr SectionSource kSectionSources[] = {
     {"write-tests", ReportSection::kWriteTests, WriteTestEntries},
     {"virtualstore", ReportSection::kVirtualStore, VirtualStoreEntries},
     {"settings-files", ReportSection::kSettingsFiles, SettingsFileEntries},
-    {"libraries", ReportSection::kScan, LibraryEntries},
-    {"programs", ReportSection::kScan, ProgramEntries},
+    {"libraries", ReportSection::kScan, nullptr, DiffLibraries},
+    {"programs", ReportSection::kScan, nullptr, DiffPrograms},
     {"scan-errors", ReportSection::kScan, ScanErrorEntries},
 };
 
@@ -196,7 +342,10 @@ Comparison CompareReports(const ComparedReport& oldReport, const ComparedReport&
             notCompared.push_back(source.section);
             continue;
         }
-        Diff(source.name, source.entries(before), source.entries(after), comparison.changes);
+        if (source.diff)
+            source.diff(before, after, comparison.changes);
+        else
+            Diff(source.name, source.entries(before), source.entries(after), comparison.changes);
     }
 
     std::map<std::string, unsigned> sharedKeys;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "reader/model/report_model.h"
+
 namespace {
 
 std::vector<std::string_view> SplitLines(std::string_view text)
@@ -23,10 +25,32 @@ std::vector<std::string_view> SplitLines(std::string_view text)
 
 }  // namespace
 
+std::uint64_t LineHash(std::string_view line)
+{
+    return TextLinesHash(0, line);
+}
+
 std::vector<LineChange> LineDiff(std::string_view before, std::string_view after)
 {
     const std::vector<std::string_view> a = SplitLines(before);
     const std::vector<std::string_view> b = SplitLines(after);
+    auto hashes = [](const std::vector<std::string_view>& lines) {
+        std::vector<std::uint64_t> hashes;
+        hashes.reserve(lines.size());
+        for (std::string_view line : lines)
+            hashes.push_back(LineHash(line));
+        return hashes;
+    };
+    std::vector<LineChange> changes = LineDiff(hashes(a), hashes(b));
+    for (LineChange& change : changes)
+        change.text = (change.kind == LineChange::Kind::kRemoved ? a : b)[change.line - 1];
+    return changes;
+}
+
+// Lines are matched by their hashes (64 bits: two different lines that match by chance are
+// vanishingly rare), so that two large texts need not be held to be compared.
+std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
+{
 
     // An edit to a settings file usually touches a few lines: the equal lines at both ends are set
     // aside in linear time, and only the middles between them are matched.
@@ -40,8 +64,8 @@ std::vector<LineChange> LineDiff(std::string_view before, std::string_view after
     const std::size_t m = b.size() - head - tail;
 
     std::vector<LineChange> changes;
-    auto removed = [&](std::size_t i) { changes.push_back({LineChange::Kind::kRemoved, head + i + 1, std::string(a[head + i])}); };
-    auto added = [&](std::size_t j) { changes.push_back({LineChange::Kind::kAdded, head + j + 1, std::string(b[head + j])}); };
+    auto removed = [&](std::size_t i) { changes.push_back({LineChange::Kind::kRemoved, head + i + 1, {}}); };
+    auto added = [&](std::size_t j) { changes.push_back({LineChange::Kind::kAdded, head + j + 1, {}}); };
 
     // The longest common subsequence takes time and memory n * m: a settings file can be as large
     // as the report, so past kLineDiffCells the middles are shown as replaced whole (still every

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ struct LineChange {
 // The lines of before and after (texts of lines joined by CR LF) that the other lacks, in text
 // order, each removal before the additions that take its place.
 std::vector<LineChange> LineDiff(std::string_view before, std::string_view after);
+
+// The same from each text's line hashes (TextLinesHash of each line on its own): the changes carry
+// their numbers only, and their texts are read back by whoever holds the texts.
+std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after);
+
+// A line's hash for LineDiff.
+std::uint64_t LineHash(std::string_view line);
 
 // Above this many cells (lines of one middle times lines of the other) the differing middles are
 // shown as replaced whole, not matched line by line.

@@ -20,13 +20,16 @@ public:
         for (Finding& finding : findings) {
             if (finding.lines.empty())
                 continue;
-            Source source{&finding, {}};
+            Source source{&finding, {}, ShownLines(finding)};
             auto byNumber = [&](std::size_t a, std::size_t b) {
-                return finding.lines[a].number < finding.lines[b].number;
+                return finding.lines.NumberAt(a) < finding.lines.NumberAt(b);
             };
-            std::vector<std::size_t> order(finding.lines.size());
-            std::iota(order.begin(), order.end(), std::size_t{0});
-            if (!std::is_sorted(order.begin(), order.end(), byNumber)) {
+            std::vector<std::size_t> order = source.shown;
+            if (order.empty()) {
+                order.resize(finding.lines.size());
+                std::iota(order.begin(), order.end(), std::size_t{0});
+            }
+            if (!std::is_sorted(order.begin(), order.end(), byNumber) || !source.shown.empty()) {
                 std::stable_sort(order.begin(), order.end(), byNumber);
                 source.order = std::move(order);
             }
@@ -46,7 +49,7 @@ public:
         while (!next_.empty() && next_.top().number == number) {
             Cursor cursor = next_.top();
             next_.pop();
-            LineAt(cursor).text = text;
+            SetText(cursor, text);
             Push({0, cursor.source, cursor.position + 1});
         }
     }
@@ -54,8 +57,23 @@ public:
 private:
     struct Source {
         Finding* finding;
-        std::vector<std::size_t> order;  // empty: the lines are in report order
+        std::vector<std::size_t> order;  // the lines to quote in report order; empty: all, as they stand
+        std::vector<std::size_t> shown;  // a grouped finding's lines shown on their own
     };
+
+    // The lines of a grouped finding that stand for their group: a group's other lines are read
+    // back only by an output that lists them.
+    static std::vector<std::size_t> ShownLines(const Finding& finding)
+    {
+        std::vector<std::size_t> shown;
+        for (const EvidenceGroup& group : finding.groups)
+            shown.push_back(group.first);
+        return shown;
+    }
+    std::size_t Count(const Source& source) const
+    {
+        return source.order.empty() ? source.finding->lines.size() : source.order.size();
+    }
     struct Cursor {
         std::size_t number;
         std::size_t source;
@@ -63,17 +81,25 @@ private:
         bool operator>(const Cursor& other) const { return number > other.number; }
     };
 
-    ReportLine& LineAt(const Cursor& cursor)
+    std::size_t IndexAt(const Cursor& cursor) const
     {
         const Source& source = sources_[cursor.source];
-        return source.finding->lines[source.order.empty() ? cursor.position : source.order[cursor.position]];
+        return source.order.empty() ? cursor.position : source.order[cursor.position];
+    }
+    std::size_t NumberAt(const Cursor& cursor) const
+    {
+        return sources_[cursor.source].finding->lines.NumberAt(IndexAt(cursor));
+    }
+    void SetText(const Cursor& cursor, const std::string& text)
+    {
+        sources_[cursor.source].finding->lines.SetText(IndexAt(cursor), text);
     }
 
     // Line numbers count from 1: a line without one has no text to quote.
     void Push(Cursor cursor)
     {
-        for (; cursor.position < sources_[cursor.source].finding->lines.size(); ++cursor.position) {
-            cursor.number = LineAt(cursor).number;
+        for (; cursor.position < Count(sources_[cursor.source]); ++cursor.position) {
+            cursor.number = NumberAt(cursor);
             if (cursor.number != 0) {
                 next_.push(cursor);
                 return;
@@ -104,6 +130,52 @@ void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage,
         splitter.Feed(piece, take);
     if (wanted.Next())
         splitter.Finish(take);
+}
+
+void VisitEvidenceTexts(const Finding& finding, const ReportLineSource* lines,
+                        const std::function<void(std::size_t, const ReportLine&)>& visit)
+{
+    const EvidenceLines& evidence = finding.lines;
+    bool sorted = true, allQuoted = true;
+    for (std::size_t i = 0; i < evidence.size(); ++i) {
+        sorted &= i == 0 || evidence.NumberAt(i - 1) <= evidence.NumberAt(i);
+        allQuoted &= evidence.NumberAt(i) == 0 || evidence.TextAt(i) != nullptr;
+    }
+    if (!lines || allQuoted || evidence.empty()) {
+        for (std::size_t i = 0; i < evidence.size(); ++i)
+            visit(i, evidence[i]);
+    } else if (sorted) {
+        // Each stretch of lines without a gap is read in one go; reading goes on forward only.
+        for (std::size_t i = 0; i < evidence.size();) {
+            if (evidence.NumberAt(i) == 0 || evidence.TextAt(i)) {
+                visit(i, evidence[i]);
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < evidence.size() && evidence.NumberAt(end) <= evidence.NumberAt(end - 1) + 1)
+                ++end;
+            std::size_t at = i;
+            lines->Read(evidence.NumberAt(i), evidence.NumberAt(end - 1), [&](std::size_t number, std::string_view text) {
+                for (; at < end && evidence.NumberAt(at) == number; ++at) {
+                    const std::string* quoted = evidence.TextAt(at);
+                    visit(at, {number, quoted ? *quoted : std::string(text)});
+                }
+            });
+            for (; at < end; ++at)  // lines past the report's end
+                visit(at, evidence[at]);
+            i = end;
+        }
+    } else {
+        // Rare (a rule's lines are sorted too): each line read on its own.
+        for (std::size_t i = 0; i < evidence.size(); ++i) {
+            ReportLine line = evidence[i];
+            if (!evidence.TextAt(i) && line.number)
+                lines->Read(line.number, line.number,
+                            [&](std::size_t, std::string_view text) { line.text = std::string(text); });
+            visit(i, line);
+        }
+    }
 }
 
 void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage, std::string_view bytes)

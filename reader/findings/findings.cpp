@@ -17,7 +17,7 @@ const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::s
 // A finding's message lists this many values at most, then says how many more there are.
 constexpr std::size_t kListedValues = 10;
 
-Finding& Add(std::vector<Finding>& findings, FindingCode code, std::string message, std::vector<ReportLine> lines,
+Finding& Add(std::vector<Finding>& findings, FindingCode code, std::string message, EvidenceLines lines,
              std::string subject = {})
 {
     const FindingKind& kind = KindOf(code);
@@ -65,13 +65,13 @@ public:
         finding.groups = std::move(groups_);
         finding.groupedBy = std::move(groupedBy);
     }
-    std::vector<ReportLine> TakeLines() { return std::move(lines_); }
+    EvidenceLines TakeLines() { return std::move(lines_); }
 
 private:
     std::unordered_map<std::string, std::size_t> groupOf_;
     std::vector<const std::string*> keys_;  // node keys stay put while the map grows
     std::vector<EvidenceGroup> groups_;
-    std::vector<ReportLine> lines_;
+    EvidenceLines lines_;
 };
 
 std::string Quoted(std::string_view text)
@@ -203,8 +203,10 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
 {
     for (const auto& [name, copies] : LibrariesByName(report.libraries)) {
         EvidenceGrouping byVersion;
-        for (const Library* library : copies)
-            byVersion.Add(library->line, library->version);
+        for (std::uint32_t copy : copies) {
+            const Library library = report.libraries[copy];
+            byVersion.Add(library.line, std::string(library.version));
+        }
         if (byVersion.GroupCount() < 2)
             continue;
         std::string message = name + " is present in " + std::to_string(byVersion.GroupCount()) +
@@ -215,13 +217,15 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
         byVersion.Into(finding, "version");
     }
 
-    std::map<std::string, std::vector<const Program*>> programs;
-    for (const Program& program : report.programs)
-        programs[AsciiUpper(program.name)].push_back(&program);
+    std::map<std::string, std::vector<std::uint32_t>> programs;
+    for (std::size_t i = 0; i < report.programs.size(); ++i)
+        programs[AsciiUpper(report.programs[i].name)].push_back(static_cast<std::uint32_t>(i));
     for (const auto& [name, copies] : programs) {
         EvidenceGrouping byFolder;
-        for (const Program* program : copies)
-            byFolder.Add(program->line, AsciiUpper(program->folder));
+        for (std::uint32_t copy : copies) {
+            const Program program = report.programs[copy];
+            byFolder.Add(program.line, AsciiUpper(program.folder));
+        }
         if (byFolder.GroupCount() < 2)
             continue;
         std::string message = name + " is present in " + std::to_string(byFolder.GroupCount()) +

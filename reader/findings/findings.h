@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/findings/evidence_lines.h"
 #include "reader/findings/finding_codes.h"
 #include "reader/model/report_model.h"
 
@@ -22,7 +23,7 @@ struct Finding {
     std::string message;
     // The report lines that show it, in report order: their numbers, and their texts once quoted
     // from the report (evidence_quote.h).
-    std::vector<ReportLine> lines;
+    EvidenceLines lines;
     // When set, ordered by their first line: outputs show each group's first line with its count
     // and fold the others. Empty: every line stands on its own.
     std::vector<EvidenceGroup> groups;

@@ -16,11 +16,50 @@ const char* WriteTestOutcomeName(const DataFolder& folder)
     return WriteTestVerdictName(folder.writeTestOk);
 }
 
-std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries)
+void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take)
 {
-    std::map<std::string, std::vector<const Library*>> groups;
-    for (const Library& library : libraries)
-        groups[AsciiUpper(library.name)].push_back(&library);
+    if (file.textLines && report.lines)
+        report.lines->Read(file.firstTextLine, file.firstTextLine + file.textLines - 1, take);
+}
+
+std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)
+{
+    std::string text;
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        if (number > file.firstTextLine)
+            text += "\r\n";
+        text += line;
+    });
+    return text;
+}
+
+std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line)
+{
+    // Each line's own hash mixed into the running one (splitmix64's finaliser), so that order matters.
+    std::uint64_t x = hash ^ (std::hash<std::string_view>{}(line) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2));
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Through the distinct libraries (few), then each group's indices counted before they are kept.
+std::map<std::string, std::vector<std::uint32_t>> LibrariesByName(const LibraryList& libraries)
+{
+    std::map<std::string, std::vector<std::uint32_t>> groups;
+    std::vector<std::vector<std::uint32_t>*> groupOfKind(libraries.KindCount());
+    for (std::uint32_t kind = 0; kind < libraries.KindCount(); ++kind)
+        groupOfKind[kind] = &groups[AsciiUpper(libraries.Distinct(kind)[0])];
+    std::vector<std::size_t> counts(libraries.KindCount());
+    for (std::size_t i = 0; i < libraries.size(); ++i)
+        ++counts[libraries.KindAt(i)];
+    std::map<std::vector<std::uint32_t>*, std::size_t> sizes;
+    for (std::uint32_t kind = 0; kind < libraries.KindCount(); ++kind)
+        sizes[groupOfKind[kind]] += counts[kind];
+    for (auto& [group, size] : sizes)
+        group->reserve(size);
+    for (std::size_t i = 0; i < libraries.size(); ++i)
+        groupOfKind[libraries.KindAt(i)]->push_back(static_cast<std::uint32_t>(i));
+    std::erase_if(groups, [](const auto& group) { return group.second.empty(); });
     return groups;
 }
 

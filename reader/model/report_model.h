@@ -1,9 +1,16 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "reader/model/report_line_source.h"
+#include "reader/model/scan_items.h"
 
 // A deciphered report taken apart into what support staff look at. Texts are UTF-8; every item
 // keeps the number of the report line it came from (counted from 1) so that findings can point at
@@ -89,26 +96,34 @@ struct VirtualStoreOutcome {
     std::optional<ReportLine> line;
 };
 
+// A settings file's text is the report's lines firstTextLine on, textLines of them, joined by CR LF:
+// it is read back from the report when an output writes it (SettingsFileText), never held.
 struct SettingsFile {
     std::string name;  // the upper-cased name between the frames
-    std::string text;  // the file's text, lines joined by CR LF as in the report
     std::size_t line = 0;
+    std::size_t firstTextLine = 0;
+    std::size_t textLines = 0;
+    std::uint64_t textHash = 0;  // of the text's lines (TextLinesHash), to tell two texts apart
     bool read = true;  // false: the stage stopped at this file, its text is missing
     bool complete = true;  // false: the report ends inside its text, whose end is missing
 };
 
+// A library or program of the drive scan as its list hands it: views of the list's own texts.
 struct Library {
-    std::string name;  // as the file system listed it
-    std::string version;
-    std::string folder;  // with its trailing backslash
+    std::string_view name;  // as the file system listed it
+    std::string_view version;
+    std::string_view folder;  // with its trailing backslash
     std::size_t line = 0;
 };
 
 struct Program {
-    std::string name;
-    std::string folder;
+    std::string_view name;
+    std::string_view folder;
     std::size_t line = 0;
 };
+
+using LibraryList = ScanItems<Library, 3>;
+using ProgramList = ScanItems<Program, 2>;
 
 // Which part of the report a line belongs to, in report order.
 enum class ReportSection { kStart, kHeader, kErrorBlock, kProducts, kWriteTests, kVirtualStore, kSettingsFiles, kScan };
@@ -133,11 +148,13 @@ struct ParsedReport {
     std::vector<DataFolder> dataFolders;
     std::optional<VirtualStoreOutcome> virtualStore;  // present once its heading was reached
     std::vector<SettingsFile> settingsFiles;
-    std::vector<Library> libraries;
-    std::vector<Program> programs;
+    LibraryList libraries;
+    ProgramList programs;
     std::vector<ReportLine> errors;  // the error lines printed after the scan results
     // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden.
     std::vector<ReportLine> unrecognised;
+    // The report's own lines, read again for the texts that the parse does not keep.
+    std::shared_ptr<const ReportLineSource> lines;
 
     // Whether the report got to a stage: a stage not reached has no outcome at all (the products,
     // the VirtualStore outcome and the settings files of a stage reached may still be empty).
@@ -155,8 +172,18 @@ struct ParsedReport {
 const char* WriteTestVerdictName(bool ok);
 const char* WriteTestOutcomeName(const DataFolder& folder);
 
-// The libraries grouped by their name without case (upper-cased), each group in report order.
-std::map<std::string, std::vector<const Library*>> LibrariesByName(const std::vector<Library>& libraries);
+// A settings file's text line by line (number and text), read back from the report.
+void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take);
+// The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
+std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
+
+// Adds one line to the hash of a text's lines (begun at 0): equal texts give equal hashes, and a
+// line's place in the text counts.
+std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line);
+
+// The libraries grouped by their name without case (upper-cased): each group's indices in the list,
+// in report order.
+std::map<std::string, std::vector<std::uint32_t>> LibrariesByName(const LibraryList& libraries);
 
 const char* StatusName(ReportStatus status);
 const char* SectionName(ReportSection section);

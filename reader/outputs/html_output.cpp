@@ -1,5 +1,7 @@
 #include "reader/outputs/html_output.h"
 
+#include "reader/findings/evidence_quote.h"
+
 #include "reader/base/web_address.h"
 #include "reader/model/header_fields.h"
 #include "reader/model/report_shape.h"
@@ -53,7 +55,7 @@ void WriteEvidenceLine(std::ostream& out, const ReportLine& line)
         << HtmlEscaped(line.text) << "</code>";
 }
 
-void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
+void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
 {
     out << "<section id=\"findings\"><h2>Findings (" << findings.size() << ")</h2>\n";
     if (findings.empty())
@@ -88,12 +90,16 @@ void WriteFindings(std::ostream& out, const std::vector<Finding>& findings)
         if (folded) {
             out << "<details class=\"folded\"><summary>" << folded << " more line" << (folded == 1 ? "" : "s")
                 << "</summary><ul class=\"evidence\">";
-            VisitEvidence(
-                finding, [](const ReportLine&, std::size_t) {},
-                [&](const ReportLine& line) {
-                    WriteEvidenceLine(out, line);
-                    out << "</li>";
-                });
+            // Read back from the report: only the lines shown on their own were quoted.
+            std::size_t group = 0;
+            VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
+                if (group < finding.groups.size() && finding.groups[group].first == index) {
+                    ++group;
+                    return;
+                }
+                WriteEvidenceLine(out, line);
+                out << "</li>";
+            });
             out << "</ul></details>";
         }
         out << "</li>\n";
@@ -167,7 +173,7 @@ void WriteHtmlPage(std::ostream& out, const std::string& file, const ParsedRepor
         out << "<p>This file does not begin like a Dorvex report.</p>\n</body>\n</html>\n";
         return;
     }
-    WriteFindings(out, findings);
+    WriteFindings(out, report, findings);
     WriteHeader(out, report);
     WriteProductsSection(out, report);
     WriteWriteTestsSection(out, report);

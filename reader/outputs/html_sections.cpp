@@ -31,17 +31,13 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// A text that may be as large as the report, escaped a part at a time (parts end after a line
-// feed, so that no character is cut), never as a whole copy.
-void WriteEscapedInParts(std::ostream& out, std::string_view text)
+// A settings file's text, as large as the report may be, read back from the report and escaped a
+// line at a time, never held whole.
+void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
 {
-    constexpr std::size_t kPart = 64 * 1024;
-    while (!text.empty()) {
-        std::size_t end = text.size() <= kPart ? std::string_view::npos : text.find('\n', kPart);
-        std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        out << HtmlEscaped(text.substr(0, length));
-        text.remove_prefix(length);
-    }
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
+    });
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
             << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>";
-        WriteEscapedInParts(out, file.text);
+        WriteSettingsText(out, report, file);
         out << "</pre></details>\n";
     }
     out << "</section>\n";
@@ -127,7 +123,7 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
     NotFinished(out, report, ReportSection::kScan);
-    const std::map<std::string, std::vector<const Library*>> groups = LibrariesByName(report.libraries);
+    const std::map<std::string, std::vector<std::uint32_t>> groups = LibrariesByName(report.libraries);
     if (groups.empty()) {
         if (report.Finished(ReportSection::kScan))
             out << "<p class=\"none\">No library found.</p>\n";
@@ -135,16 +131,25 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
         return;
     }
     out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
+    // Each distinct library's row is escaped once: a scan may list one library a million times.
+    std::vector<std::string> rows(report.libraries.KindCount());
     for (const auto& [name, copies] : groups) {
-        bool differs = std::any_of(copies.begin(), copies.end(),
-                                   [&](const Library* copy) { return copy->version != copies.front()->version; });
+        const std::string_view firstVersion = report.libraries[copies.front()].version;
+        bool differs = std::any_of(copies.begin(), copies.end(), [&](std::uint32_t copy) {
+            return report.libraries.KindAt(copy) != report.libraries.KindAt(copies.front()) &&
+                   report.libraries[copy].version != firstVersion;
+        });
         for (std::size_t i = 0; i < copies.size(); ++i) {
             out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
             if (i == 0)
                 out << "<td rowspan=\"" << copies.size() << "\"><code>" << HtmlEscaped(name) << "</code>"
                     << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
-            out << "<td>" << HtmlEscaped(copies[i]->version) << "</td><td><code>" << HtmlEscaped(copies[i]->folder)
-                << "</code></td></tr>\n";
+            std::string& row = rows[report.libraries.KindAt(copies[i])];
+            if (row.empty()) {
+                const LibraryList::Fields copy = report.libraries.Distinct(report.libraries.KindAt(copies[i]));
+                row = "<td>" + HtmlEscaped(copy[1]) + "</td><td><code>" + HtmlEscaped(copy[2]) + "</code></td></tr>\n";
+            }
+            out << row;
         }
     }
     out << "</table>\n</section>\n";

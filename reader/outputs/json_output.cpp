@@ -1,6 +1,7 @@
 #include "reader/outputs/json_output.h"
 
 #include "reader/compare/report_sections.h"
+#include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
 
 namespace {
@@ -89,39 +90,74 @@ Json VirtualStoreJson(const ParsedReport& report)
             {"line", outcome.line ? Json(outcome.line->number) : Json(nullptr)}};
 }
 
-Json ScanJson(const ParsedReport& report, Json& programs)
-{
-    if (!report.Reached(ReportSection::kScan)) {
-        programs = nullptr;
-        return nullptr;
-    }
-    Json libraries = Json::array();
-    for (const Library& library : report.libraries)
-        libraries.push_back({{"name", library.name}, {"version", library.version}, {"folder", library.folder},
-                             {"line", library.line}});
-    programs = Json::array();
-    for (const Program& program : report.programs)
-        programs.push_back({{"name", program.name}, {"folder", program.folder}, {"line", program.line}});
-    return libraries;
-}
-
-Json FindingsJson(const std::vector<Finding>& findings)
-{
-    Json array = Json::array();
-    for (const Finding& finding : findings)
-        array.push_back({{"code", finding.code},
-                         {"severity", SeverityName(finding.severity)},
-                         {"message", finding.message},
-                         {"lines", LinesJson(finding.lines)},
-                         {"link", finding.link.empty() ? Json(nullptr) : Json(finding.link)}});
-    return array;
-}
-
 // Writes "key":value, with the comma that separates it from the member before.
 void Member(std::ostream& out, bool& first, std::string_view key, const Json& value)
 {
     out << (first ? "{" : ",") << Dumped(Json(key)) << ":" << Dumped(value);
     first = false;
+}
+
+// A settings file's text as one JSON string, read back from the report and written a line at a time:
+// each line's escaped form is the part of the whole text's (line ends stand between whole lines).
+void WriteSettingsTextJson(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
+{
+    out << '"';
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
+        std::string dumped = Dumped(Json(line));
+        out << (number > file.firstTextLine ? "\\r\\n" : "") << std::string_view(dumped).substr(1, dumped.size() - 2);
+    });
+    out << '"';
+}
+
+// Writes ,"key":[...], each element written by each(write) as it goes: a list of millions of
+// items is never gathered into one value.
+template <typename Each>
+void ArrayMember(std::ostream& out, std::string_view key, Each&& each)
+{
+    out << "," << Dumped(Json(key)) << ":[";
+    bool firstItem = true;
+    each([&](const Json& item) {
+        out << (firstItem ? "" : ",") << Dumped(item);
+        firstItem = false;
+    });
+    out << "]";
+}
+
+// Writes ,"key":[...] for a scan list: each distinct item's object is made once (object(fields),
+// its "line" last) and written with each line's number in place of its line.
+template <typename List, typename Object>
+void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, Object&& object)
+{
+    std::vector<std::string> heads(items.KindCount());
+    out << "," << Dumped(Json(key)) << ":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string& head = heads[items.KindAt(i)];
+        if (head.empty()) {
+            head = Dumped(object(items.Distinct(items.KindAt(i))));
+            head.resize(head.size() - 2);  // "0}": the line's number and the brace follow
+        }
+        out << (i ? "," : "") << head << items.LineAt(i) << "}";
+    }
+    out << "]";
+}
+
+// The findings, each evidence line with its text read back from the report when it was not quoted.
+void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
+{
+    out << ",\"findings\":[";
+    for (std::size_t f = 0; f < findings.size(); ++f) {
+        const Finding& finding = findings[f];
+        std::string head = Dumped({{"code", finding.code},
+                                   {"severity", SeverityName(finding.severity)},
+                                   {"message", finding.message}});
+        head.pop_back();  // the closing brace: the lines follow
+        out << (f ? "," : "") << head << ",\"lines\":[";
+        VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
+            out << (index ? "," : "") << "{\"line\":" << line.number << ",\"text\":" << Dumped(Json(line.text)) << "}";
+        });
+        out << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
+    }
+    out << "]";
 }
 
 }  // namespace
@@ -195,19 +231,33 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             const SettingsFile& settings = report.settingsFiles[i];
             std::string members = Dumped({{"name", settings.name}, {"read", settings.read}, {"line", settings.line}});
             members.pop_back();  // the closing brace: the text follows
-            out << (i ? "," : "") << members << ",\"text\":" << (settings.read ? Dumped(settings.text) : "null")
-                << "}";
+            out << (i ? "," : "") << members << ",\"text\":";
+            if (settings.read)
+                WriteSettingsTextJson(out, report, settings);
+            else
+                out << "null";
+            out << "}";
         }
         out << "]";
     } else {
         out << "null";
     }
 
-    Json programs;
-    Member(out, first, "libraries", ScanJson(report, programs));
-    Member(out, first, "programs", programs);
-    Member(out, first, "errors", report.Reached(ReportSection::kScan) ? LinesJson(report.errors) : Json(nullptr));
-    Member(out, first, "findings", FindingsJson(findings));
+    if (report.Reached(ReportSection::kScan)) {
+        WriteItemsJson(out, "libraries", report.libraries, [](const LibraryList::Fields& library) {
+            return Json{{"name", library[0]}, {"version", library[1]}, {"folder", library[2]}, {"line", 0}};
+        });
+        WriteItemsJson(out, "programs", report.programs, [](const ProgramList::Fields& program) {
+            return Json{{"name", program[0]}, {"folder", program[1]}, {"line", 0}};
+        });
+        ArrayMember(out, "errors", [&](auto write) {
+            for (const ReportLine& line : report.errors)
+                write(LineJson(line));
+        });
+    } else {
+        out << ",\"libraries\":null,\"programs\":null,\"errors\":null";
+    }
+    WriteFindingsJson(out, report, findings);
     Member(out, first, "unrecognised_lines", LinesJson(report.unrecognised));
     out << "}\n";
 }

@@ -41,8 +41,8 @@ std::optional<Library> ParseLibrary(const ReportLine& line)
     if (close == std::string_view::npos)
         return std::nullopt;
     std::size_t version = open + kOpen.size();
-    return Library{std::string(rest->substr(0, open)), std::string(rest->substr(version, close - version)),
-                   std::string(rest->substr(close + kClose.size())), line.number};
+    return Library{rest->substr(0, open), rest->substr(version, close - version), rest->substr(close + kClose.size()),
+                   line.number};
 }
 
 std::optional<Program> ParseProgram(const ReportLine& line)
@@ -53,8 +53,7 @@ std::optional<Program> ParseProgram(const ReportLine& line)
     std::size_t at = FolderStart(*rest);
     if (at == std::string_view::npos)
         return std::nullopt;
-    return Program{std::string(rest->substr(0, at)), std::string(rest->substr(at + kProgramFolderSeparator.size())),
-                   line.number};
+    return Program{rest->substr(0, at), rest->substr(at + kProgramFolderSeparator.size()), line.number};
 }
 
 bool IsErrorLine(std::string_view text)
@@ -92,7 +91,7 @@ bool DriveScanParser::Line(const ReportLine& line)
         break;
     case State::kLibraries:
         if (std::optional<Library> library = ParseLibrary(line)) {
-            report_.libraries.push_back(std::move(*library));
+            report_.libraries.Add({library->name, library->version, library->folder}, library->line);
             return true;
         }
         if (text == kProgramGroupLine)
@@ -100,7 +99,7 @@ bool DriveScanParser::Line(const ReportLine& line)
         break;
     case State::kPrograms:
         if (std::optional<Program> program = ParseProgram(line)) {
-            report_.programs.push_back(std::move(*program));
+            report_.programs.Add({program->name, program->folder}, program->line);
             return true;
         }
         if (text.empty())
@@ -130,11 +129,11 @@ std::vector<ReportLine> DriveScanParser::GiveBack()
 {
     std::vector<ReportLine> lines = std::move(structure_);
     for (std::size_t i = firstLibrary_; i < report_.libraries.size(); ++i) {
-        const Library& library = report_.libraries[i];
+        const Library library = report_.libraries[i];
         lines.push_back({library.line, LibraryFoundLine<char>(library.name, library.version, library.folder)});
     }
     for (std::size_t i = firstProgram_; i < report_.programs.size(); ++i) {
-        const Program& program = report_.programs[i];
+        const Program program = report_.programs[i];
         lines.push_back({program.line, ProgramFoundLine<char>(program.name, program.folder)});
     }
     lines.insert(lines.end(), report_.errors.begin() + static_cast<std::ptrdiff_t>(firstError_), report_.errors.end());

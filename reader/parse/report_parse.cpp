@@ -1,6 +1,7 @@
 #include "reader/parse/report_parse.h"
 
 #include "reader/parse/report_layout.h"
+#include "reader/parse/report_line_source.h"
 
 ReportParser::ReportParser(std::optional<unsigned> codePage)
     : layout_(std::make_unique<ReportLayoutParser>(report_)),
@@ -72,5 +73,7 @@ ParsedReport ParseReport(std::string_view bytes, std::optional<unsigned> codePag
 {
     ReportParser parser(codePage);
     parser.Feed(bytes);
-    return parser.Finish();
+    ParsedReport report = parser.Finish();
+    report.lines = LinesOfText(bytes, report.codePage);
+    return report;
 }

@@ -49,7 +49,7 @@ void SettingsFilesParser::Line(std::size_t number, std::string_view text)
     ReportLine line{number, std::string(text)};
     fileJustStarted_ = window_.size() == 2 && StartsFile(line);
     if (fileJustStarted_) {
-        files_.push_back({window_[1].text, {}, window_[1].number});
+        files_.push_back({window_[1].text, window_[1].number, number + 1});
         linesOfFile_ = 0;
         window_.clear();
         return;
@@ -78,10 +78,12 @@ void SettingsFilesParser::Take(const ReportLine& line)
             unrecognised_.push_back(line);
         return;
     }
-    std::string& text = files_.back().text;
-    if (linesOfFile_++ > 0)
-        text += "\r\n";
-    text += line.text;
+    SettingsFile& file = files_.back();
+    ++linesOfFile_;
+    textHashBeforeLast_ = file.textHash;
+    file.textLines = linesOfFile_;
+    file.textHash = TextLinesHash(file.textHash, line.text);
+    lastLineEmpty_ = line.text.empty();
 }
 
 void SettingsFilesParser::End(bool stageComplete)
@@ -97,8 +99,10 @@ void SettingsFilesParser::End(bool stageComplete)
     } else if (linesOfFile_ == 0) {
         // The listing stopped at this file: its name was written, its text could not be read.
         last.read = false;
-    } else if (last.text.ends_with("\r\n")) {
-        // The stage's closing empty line is no part of the last file.
-        last.text.resize(last.text.size() - 2);
+    } else if (linesOfFile_ > 1 && lastLineEmpty_) {
+        // The stage's closing empty line is no part of the last file: the text is made again
+        // without it.
+        last.textLines = linesOfFile_ - 1;
+        last.textHash = textHashBeforeLast_;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ private:
     // The last two lines, held until it is clear whether they begin a frame, name and frame.
     std::vector<ReportLine> window_;
     std::size_t linesOfFile_ = 0;
+    bool lastLineEmpty_ = false;
+    std::uint64_t textHashBeforeLast_ = 0;  // the last file's text without its last line
     bool fileJustStarted_ = false;
 };
 

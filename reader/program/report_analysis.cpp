@@ -2,17 +2,38 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "reader/findings/evidence_quote.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
+#include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
 #include "reader/parse/report_line_split.h"
 #include "reader/decipher/report_text_stream.h"
 #include "reader/rules/rules_match.h"
 
 namespace {
+
+// The report's lines read again from its file: the parse keeps no texts of them.
+std::shared_ptr<const ReportLineSource> LinesOfReport(const std::string& file, const std::string& key,
+                                                      unsigned codePage)
+{
+    return std::make_shared<DecipheredLineSource>(codePage, [file, key] {
+        struct Reading {
+            std::ifstream cipher;
+            ReportTextStream bytes;
+            Reading(const std::string& file, const std::string& key)
+                : cipher(OpenReport(file)), bytes(cipher, key, ReportTextOptions{1252, true})
+            {
+            }
+        };
+        auto reading = std::make_shared<Reading>(file, key);
+        return DecipheredLineSource::Pieces(
+            [reading, file] { return ReadingReport(file, [&] { return reading->bytes.Next(); }); });
+    });
+}
 
 // The evidence lines' texts, read back from the report for just the lines the findings name: the
 // parse keeps no text for them, and deciphering again costs little.
@@ -40,6 +61,7 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
         for (std::string_view piece; !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
             parser.Feed(piece);
         analysed.report = parser.Finish();
+        analysed.report->lines = LinesOfReport(file, key, analysed.report->codePage);
         analysed.findings = DeriveFindings(*analysed.report);
         // The rules look at the built-in findings, then stand among them in the same order.
         std::vector<Finding> ruleFindings = MatchRules(rules, *analysed.report, analysed.findings);

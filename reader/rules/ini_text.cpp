@@ -5,18 +5,40 @@
 
 IniText::IniText(const std::vector<ReportLine>& lines)
 {
-    for (const ReportLine& reportLine : lines) {
-        std::string_view rest = reportLine.text;
+    for (const ReportLine& line : lines)
+        Line(line.number, line.text);
+}
+
+// Only the first of a section or key counts (Section, Key): a later one need not be kept either.
+bool IniText::Keeps(const std::set<std::string> IniWanted::*names, std::string_view name) const
+{
+    return !wanted_ || (wanted_->*names).contains(AsciiUpper(name));
+}
+
+void IniText::Line(std::size_t number, std::string_view rest)
+{
+    const ReportLine reportLine{number, std::string(rest)};
+    {
         while (true) {
             std::size_t end = rest.find_first_of("\r\n");
             std::string_view text = Trimmed(rest.substr(0, end));
             if (text.starts_with('[')) {
-                std::string_view name = text.substr(1, text.find(']') - 1);
-                sections_.push_back({std::string(Trimmed(name)), reportLine, {}});
-            } else if (!text.empty() && !text.starts_with(';')) {
+                std::string_view name = Trimmed(text.substr(1, text.find(']') - 1));
+                skipping_ = !Keeps(&IniWanted::sections, name) || (wanted_ && Section(name));
+                if (!skipping_)
+                    sections_.push_back({std::string(name), reportLine, {}});
+            } else if (!text.empty() && !text.starts_with(';') && !skipping_) {
+                std::size_t equals = text.find('=');
+                std::string_view key = Trimmed(text.substr(0, equals));
+                if (!Keeps(&IniWanted::keys, key) ||
+                    (wanted_ && !sections_.empty() && Key(sections_.back(), key))) {
+                    if (end == std::string_view::npos)
+                        break;
+                    rest.remove_prefix(end + 1);
+                    continue;
+                }
                 if (sections_.empty())
                     sections_.push_back({});
-                std::size_t equals = text.find('=');
                 std::string_view value = equals == std::string_view::npos ? "" : Trimmed(text.substr(equals + 1));
                 sections_.back().entries.push_back(
                     {std::string(Trimmed(text.substr(0, equals))), std::string(value), reportLine});

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,30 @@ struct IniSection {
     std::vector<IniEntry> entries;
 };
 
+// The sections and keys that something will ask an IniText about (names upper-cased): a text read
+// with them keeps only those, so that a file as large as the report costs no more than the rules.
+struct IniWanted {
+    std::set<std::string> sections;
+    std::set<std::string> keys;
+};
+
 class IniText {
 public:
     // The file's lines as the report holds them; a line may still hold a lone CR or LF, which
     // ends an INI line as well.
     explicit IniText(const std::vector<ReportLine>& lines);
+    // Lines given one by one, in order (a file's text read back from the report).
+    explicit IniText(const IniWanted* wanted = nullptr) : wanted_(wanted) {}
+    void Line(std::size_t number, std::string_view text);
 
     const IniSection* Section(std::string_view name) const;
     static const IniEntry* Key(const IniSection& section, std::string_view key);
 
 private:
+    bool Keeps(const std::set<std::string> IniWanted::*names, std::string_view name) const;
+
+    const IniWanted* wanted_ = nullptr;  // none: everything is kept
     std::vector<IniSection> sections_;
+    // Reading a section that is not kept: its keys are skipped.
+    bool skipping_ = false;
 };

@@ -64,17 +64,11 @@ ViewWriteTest WriteTest(const DataFolder& folder)
 
 // A settings file's text with the numbers of its report lines: it begins two lines after its name,
 // below the name's lower frame.
-std::vector<ReportLine> Lines(const SettingsFile& file)
+IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWanted& wanted)
 {
-    std::vector<ReportLine> lines;
-    std::string_view rest = file.text;
-    for (std::size_t number = file.line + 2;; ++number) {
-        std::size_t end = rest.find("\r\n");
-        lines.push_back({number, std::string(rest.substr(0, end))});
-        if (end == std::string_view::npos)
-            return lines;
-        rest.remove_prefix(end + 2);
-    }
+    IniText ini(&wanted);
+    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) { ini.Line(number, line); });
+    return ini;
 }
 
 }  // namespace
@@ -110,7 +104,7 @@ ReportLine ItemLine(const ViewItem& item)
     return {item.line, "-Found " + folder + name + ", version " + version};
 }
 
-ReportView ViewOf(const ParsedReport& report)
+ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
 {
     using Kind = ItemCondition::Kind;
     ReportView view;
@@ -150,6 +144,6 @@ ReportView ViewOf(const ParsedReport& report)
             ViewVirtualStore{report.virtualStore->kind, report.virtualStore->path, report.virtualStore->line};
     for (const SettingsFile& file : report.settingsFiles)
         if (file.read)
-            view.settingsFiles.push_back({file.name, {file.line, file.name}, IniText(Lines(file))});
+            view.settingsFiles.push_back({file.name, {file.line, file.name}, IniOf(report, file, settings)});
     return view;
 }

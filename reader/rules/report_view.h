@@ -80,5 +80,6 @@ struct ReportView {
     std::vector<ViewSettingsFile> settingsFiles;   // the files whose text the report holds
 };
 
-// The view points into report, which must outlive it.
-ReportView ViewOf(const ParsedReport& report);
+// The view points into report, which must outlive it. settings: what the rules ask of settings files
+// (their texts keep only that).
+ReportView ViewOf(const ParsedReport& report, const IniWanted& settings);

@@ -282,12 +282,35 @@ std::string Filled(const MessageTemplate& message, const Match& match)
     return text;
 }
 
+// The sections and keys that the rules' setting conditions ask about.
+IniWanted SettingsWanted(const RuleSet& rules)
+{
+    IniWanted wanted;
+    auto add = [&](const std::vector<Condition>& conditions) {
+        for (const Condition& condition : conditions)
+            if (const auto* setting = std::get_if<SettingCondition>(&condition)) {
+                wanted.sections.insert(AsciiUpper(setting->section));
+                if (setting->key)
+                    wanted.keys.insert(AsciiUpper(*setting->key));
+            }
+    };
+    for (const Rule& rule : rules.rules) {
+        add(rule.conditions);
+        for (const std::vector<Condition>& alternative : rule.alternatives)
+            add(alternative);
+    }
+    return wanted;
+}
+
 }  // namespace
 
 std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report,
                                     const std::vector<Finding>& builtIn)
 {
-    const ReportView view = ViewOf(report);
+    if (rules.rules.empty())
+        return {};
+    const IniWanted settings = SettingsWanted(rules);
+    const ReportView view = ViewOf(report, settings);
     const ConditionMatcher matcher(view, builtIn);
     std::vector<Finding> findings;
     for (const Rule& rule : rules.rules) {

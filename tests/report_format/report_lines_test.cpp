@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reader/parse/report_layout.h"
+#include "reader/parse/report_line_source.h"
 #include "report_format/report_append.h"
 #include "report_format/report_lines.h"
 
@@ -53,6 +54,7 @@ ParsedReport Parse(const std::wstring& report)
     parsed.lastLineEnded = start == text.size();
     parser.End();
     parsed.lineCount = number;
+    parsed.lines = LinesOfText(text, 65001);  // the text is UTF-8 already
     return parsed;
 }
 
@@ -225,7 +227,7 @@ TEST(ReportLines, EveryKindOfLineReadsBackItsFields)
 
             ASSERT_EQ(r.settingsFiles.size(), 1u);
             EXPECT_EQ(r.settingsFiles[0].name, Utf8(DisplayName(v.name + L".ini")));
-            EXPECT_EQ(r.settingsFiles[0].text, "[Main]\r\n" + text + "\r\n");
+            EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "[Main]\r\n" + text + "\r\n");
             EXPECT_TRUE(r.settingsFiles[0].read);
 
             ASSERT_EQ(r.libraries.size(), 1u);

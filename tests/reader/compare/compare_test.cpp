@@ -196,3 +196,39 @@ TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
         EXPECT_EQ(comparison.changes, c.changes) << c.what;
     }
 }
+
+// The scan's lists are compared through runs of equal items: the nth copy of a library in a folder
+// against the nth in the other report, in the order of their keys ("#10" before "#2", as names sort),
+// a copy listed in another letter case with the same version no change.
+TEST(CompareReports, ScanListsCopyByCopy)
+{
+    auto report = [](const std::vector<std::string>& versions, bool withZ) {
+        std::vector<std::string> scan{"Scanning...", "-DLL  "};
+        for (std::size_t i = 0; i < versions.size(); ++i)
+            scan.push_back(std::string("-DLL Found ") + (i % 3 ? "A.DLL" : "a.dll") + " (" + versions[i] +
+                           ") in C:\\X\\");
+        if (withZ)
+            scan.push_back("-DLL Found Z.DLL (1.0) in C:\\X\\");
+        scan.push_back("-EXE  ");
+        std::vector<std::string_view> views(scan.begin(), scan.end());
+        return Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + Lines(views);
+    };
+    const std::vector<std::string> ten(10, "1.0");
+    std::vector<std::string> changed = ten;
+    changed[1] = "2.0";
+    changed[9] = "3.0";
+    changed.push_back("1.0");
+    Compared before(report(ten, true));
+    Compared after(report(changed, false));
+    std::vector<Change> libraries;
+    for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+        if (change.section == "libraries")
+            libraries.push_back(change);
+    const std::vector<Change> expected = {
+        {"libraries", "changed", "a.dll in C:\\X\\", "1.0", "3.0"},
+        {"libraries", "changed", "A.DLL in C:\\X\\", "1.0", "2.0"},
+        {"libraries", "removed", "Z.DLL in C:\\X\\", "1.0", std::nullopt},
+        {"libraries", "added", "A.DLL in C:\\X\\", std::nullopt, "1.0"},
+    };
+    EXPECT_EQ(libraries, expected);
+}

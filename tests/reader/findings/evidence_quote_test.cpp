@@ -18,9 +18,10 @@ const std::string kBeforeSettings = Header() + kProducts + kWriteTests + kVirtua
 // The evidence of the one finding of a code, as (number, text) pairs.
 std::vector<ReportLine> EvidenceOf(const std::string& text, const std::string& code)
 {
-    for (const Finding& finding : QuotedFindings(ParseReport(text), text))
+    const ParsedReport report = ParseReport(text);
+    for (const Finding& finding : QuotedFindings(report, text))
         if (finding.code == code)
-            return finding.lines;
+            return EvidenceTexts(report, finding);
     return {};
 }
 
@@ -98,7 +99,7 @@ TEST(FindingEvidence, QuotedFromPiecesOfAnySize)
             EXPECT_EQ(findings[i].lines, whole[i].lines) << "pieces of " << size;
     }
     for (const Finding& finding : whole)
-        for (const ReportLine& line : finding.lines)
+        for (const ReportLine& line : EvidenceTexts(report, finding))
             EXPECT_FALSE(line.text.empty()) << finding.code << " line " << line.number;
 }
 
@@ -143,14 +144,15 @@ TEST(FindingEvidence, OneLibraryInManyVersions)
     for (std::size_t i = 0; i < kVersions; ++i)
         text += "-DLL Found obi32.dll (1.0." + std::to_string(i) + ") in C:\\F" + std::to_string(i % 7) + "\\\r\n";
     text += "-DLL Found OBI32.DLL (1.0.0) in D:\\Again\\\r\n";
-    std::vector<Finding> findings = QuotedFindings(ParseReport(text), text);
+    const ParsedReport report = ParseReport(text);
+    std::vector<Finding> findings = QuotedFindings(report, text);
     ASSERT_EQ(findings.size(), 1u);
     const Finding& finding = findings[0];
     EXPECT_EQ(finding.lines.size(), kVersions + 1);
     ASSERT_EQ(finding.groups.size(), kVersions);
     EXPECT_EQ(finding.groups[0], (EvidenceGroup{0, 2}));
     EXPECT_EQ(finding.groups.back(), (EvidenceGroup{kVersions - 1, 1}));
-    EXPECT_EQ(finding.lines.back().text, "-DLL Found OBI32.DLL (1.0.0) in D:\\Again\\");
+    EXPECT_EQ(EvidenceTexts(report, finding).back().text, "-DLL Found OBI32.DLL (1.0.0) in D:\\Again\\");
     EXPECT_EQ(finding.message.substr(0, finding.message.find('(')), "OBI32.DLL is present in 20000 different versions ");
     EXPECT_NE(finding.message.find("1.0.9 and 19990 more)"), std::string::npos) << finding.message.substr(0, 200);
 }

@@ -59,7 +59,7 @@ Files SettingsOf(const ParsedReport& report)
 {
     Files files;
     for (const SettingsFile& file : report.settingsFiles)
-        files.emplace_back(file.name, file.text);
+        files.emplace_back(file.name, SettingsFileText(report, file));
     return files;
 }
 
@@ -144,7 +144,7 @@ TEST(ReportAsWritten, ScanningInATextCutBeforeItsEndReadsAsTheScan)
     EXPECT_EQ(r.status, ReportStatus::kCutShort);
     EXPECT_EQ(r.lastSection, ReportSection::kScan);
     ASSERT_EQ(r.settingsFiles.size(), 1u);
-    EXPECT_EQ(r.settingsFiles[0].text, "x=1");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "x=1");
 }
 
 // The line numbers of items after a settings file with its own lone line ends: only CR LF ends a line.
@@ -160,7 +160,7 @@ TEST(ReportAsWritten, LineNumbersAfterLoneLineEnds)
     EXPECT_EQ(r.settingsFiles[0].line, first + 1);
     EXPECT_EQ(r.settingsFiles[1].line, first + 5);
     EXPECT_EQ(r.settingsFiles[2].line, first + 9);
-    EXPECT_EQ(r.settingsFiles[2].text, "a\r\r\nb\n\r\nc");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[2]), "a\r\r\nb\n\r\nc");
     ASSERT_EQ(r.libraries.size(), 1u);
     EXPECT_EQ(r.libraries[0].line, first + 17);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
 #include "tests/reader/report_samples.h"
 
@@ -54,7 +55,7 @@ TEST(ReportParse, CompleteReportIntoItsParts)
 
     ASSERT_EQ(r.settingsFiles.size(), 1u);
     EXPECT_EQ(r.settingsFiles[0].name, "OPTIONS.INI");
-    EXPECT_EQ(r.settingsFiles[0].text, "[Main]\r\nLanguage=EN\r\n");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "[Main]\r\nLanguage=EN\r\n");
     EXPECT_TRUE(r.settingsFiles[0].read);
 
     ASSERT_EQ(r.libraries.size(), 1u);
@@ -76,10 +77,18 @@ TEST(ReportParse, PiecesOfAnySizeGiveTheSameParse)
         for (std::size_t at = 0; at < text.size(); at += piece)
             parser.Feed(std::string_view(text).substr(at, piece));
         ParsedReport r = parser.Finish();
+        // The text read back in pieces of the same size.
+        r.lines = std::make_shared<DecipheredLineSource>(r.codePage, [&text, piece] {
+            return DecipheredLineSource::Pieces([&text, piece, at = std::size_t{0}]() mutable {
+                std::string_view next = std::string_view(text).substr(std::min(at, text.size()), piece);
+                at += piece;
+                return next;
+            });
+        });
         EXPECT_EQ(r.status, ReportStatus::kOk) << piece;
         EXPECT_EQ(r.lineCount, ParseReport(text).lineCount) << piece;
         ASSERT_EQ(r.settingsFiles.size(), 1u) << piece;
-        EXPECT_EQ(r.settingsFiles[0].text, "[Main]\r\nLanguage=EN\r\n") << piece;
+        EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "[Main]\r\nLanguage=EN\r\n") << piece;
         EXPECT_EQ(r.libraries.size(), 1u) << piece;
     }
 }
@@ -109,7 +118,7 @@ TEST(ReportParse, SettingsFileTextIsNeverTakenForStructure)
     EXPECT_EQ(r.status, ReportStatus::kOk);
     ASSERT_EQ(r.settingsFiles.size(), 1u) << "only B.INI has a frame of its own length";
     EXPECT_EQ(r.settingsFiles[0].name, "B.INI");
-    EXPECT_EQ(r.settingsFiles[0].text, "Scanning...\r\nlowercase=after the fake scan\r\n");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "Scanning...\r\nlowercase=after the fake scan\r\n");
     ASSERT_EQ(r.libraries.size(), 1u);
     EXPECT_EQ(r.libraries[0].version, "3.2.0.0");
     EXPECT_TRUE(r.errors.empty());
@@ -202,7 +211,7 @@ TEST(ReportParse, LinesOfEachStage)
     EXPECT_EQ(r.virtualStore->path, "C:\\VS\\Velmora");
     // The listing stopped at B.INI: its text is missing, and A.INI has no closing empty line to lose.
     ASSERT_EQ(SettingsNames(r), (std::vector<std::string>{"A.INI", "B.INI"}));
-    EXPECT_EQ(r.settingsFiles[0].text, "x=1");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "x=1");
     EXPECT_FALSE(r.settingsFiles[1].read);
     ASSERT_EQ(r.programs.size(), 1u);
     EXPECT_EQ(r.programs[0].name, "Lumentra in box.exe");
@@ -219,8 +228,8 @@ TEST(ReportParse, SettingsFileEndings)
                                   "*****", "a=1", "", ""});
     ParsedReport r = ParseReport(Header() + kProducts + kWriteTests + kVirtualStoreNone + settings + kScan);
     ASSERT_EQ(SettingsNames(r), (std::vector<std::string>{"EMPTY.INI", "E.INI"}));
-    EXPECT_EQ(r.settingsFiles[0].text, "");
-    EXPECT_EQ(r.settingsFiles[1].text, "a=1\r\n");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), "");
+    EXPECT_EQ(SettingsFileText(r, r.settingsFiles[1]), "a=1\r\n");
 }
 
 struct CodePageCase {

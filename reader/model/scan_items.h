@@ -1,0 +1,150 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The drive scan's items as compact records: a scan lists millions of lines of few distinct
+// libraries, so each distinct text is kept once, each distinct item (its texts' ids) once, and a
+// line is the id of its item; line numbers are kept as runs of consecutive numbers (the scan's
+// lines follow each other).
+
+// One copy of each distinct text; a text's view stays valid while the pool lives.
+class TextPool {
+public:
+    TextPool() = default;
+    TextPool(TextPool&&) = default;
+    TextPool& operator=(TextPool&&) = default;
+    // A copy's views point into its own texts.
+    TextPool(const TextPool& other) : texts_(other.texts_) { Index(); }
+    TextPool& operator=(const TextPool& other)
+    {
+        texts_ = other.texts_;
+        Index();
+        return *this;
+    }
+
+    std::uint32_t Intern(std::string_view text);
+    std::string_view operator[](std::uint32_t id) const { return texts_[id]; }
+
+private:
+    void Index()
+    {
+        ids_.clear();
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            ids_.emplace(texts_[i], static_cast<std::uint32_t>(i));
+    }
+
+    std::deque<std::string> texts_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+};
+
+// Numbers in order of their adding, kept as runs of consecutive ones.
+class NumberRuns {
+public:
+    void push_back(std::size_t number);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t operator[](std::size_t index) const;
+    void resize(std::size_t size);  // shrinks only
+    bool operator==(const NumberRuns& other) const = default;
+
+private:
+    struct Run {
+        std::size_t firstIndex;
+        std::size_t firstNumber;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs_;
+    std::size_t size_ = 0;
+};
+
+// Items of N texts each (a library: name, version, folder), each with its line number. Item is
+// made from its texts and line: Item{fields[0], ..., line}.
+template <typename Item, std::size_t N>
+class ScanItems {
+public:
+    using Fields = std::array<std::string_view, N>;
+
+    void Add(const Fields& fields, std::size_t line)
+    {
+        Ids ids;
+        for (std::size_t i = 0; i < N; ++i)
+            ids[i] = texts_.Intern(fields[i]);
+        auto [at, added] = distinctOf_.try_emplace(ids, static_cast<std::uint32_t>(distinct_.size()));
+        if (added)
+            distinct_.push_back(ids);
+        kinds_.push_back(at->second);
+        lines_.push_back(line);
+    }
+
+    std::size_t size() const { return kinds_.size(); }
+    bool empty() const { return kinds_.empty(); }
+    Item operator[](std::size_t index) const { return Make(Distinct(kinds_[index]), lines_[index]); }
+    Item front() const { return (*this)[0]; }
+    // Which distinct item the index-th is: equal items have equal kinds.
+    std::uint32_t KindAt(std::size_t index) const { return kinds_[index]; }
+    std::size_t LineAt(std::size_t index) const { return lines_[index]; }
+    std::size_t KindCount() const { return distinct_.size(); }
+    Fields Distinct(std::uint32_t kind) const
+    {
+        Fields fields;
+        for (std::size_t i = 0; i < N; ++i)
+            fields[i] = texts_[distinct_[kind][i]];
+        return fields;
+    }
+    // Drops the items from index size on (what the parse gives back).
+    void resize(std::size_t size)
+    {
+        kinds_.resize(size);
+        lines_.resize(size);
+    }
+
+    class Iterator {
+    public:
+        using value_type = Item;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const ScanItems* items, std::size_t index) : items_(items), index_(index) {}
+        Item operator*() const { return (*items_)[index_]; }
+        Iterator& operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const ScanItems* items_;
+        std::size_t index_;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    using Ids = std::array<std::uint32_t, N>;
+    struct IdsHash {
+        std::size_t operator()(const Ids& ids) const
+        {
+            std::size_t hash = 0;
+            for (std::uint32_t id : ids)
+                hash = hash * 0x9E3779B97F4A7C15ull + id;
+            return hash;
+        }
+    };
+    static Item Make(const Fields& fields, std::size_t line)
+    {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) { return Item{fields[I]..., line}; }(
+            std::make_index_sequence<N>{});
+    }
+
+    TextPool texts_;
+    std::vector<Ids> distinct_;
+    std::unordered_map<Ids, std::uint32_t, IdsHash> distinctOf_;
+    std::vector<std::uint32_t> kinds_;
+    NumberRuns lines_;
+};

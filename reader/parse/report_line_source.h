@@ -1,0 +1,46 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "reader/model/report_line_source.h"
+#include "reader/parse/report_line_decode.h"
+#include "reader/parse/report_line_split.h"
+
+// The lines of a report's deciphered bytes, counted by the one splitter and converted by the one
+// decoder that the parser uses, so that a number names the same line here as in the parse.
+class DecipheredLineSource : public ReportLineSource {
+public:
+    // A reading of the deciphered bytes from the start: each call hands the next piece, an empty
+    // view at the end.
+    using Pieces = std::function<std::string_view()>;
+    // Opens a new reading from the report's start.
+    using Open = std::function<Pieces()>;
+
+    DecipheredLineSource(unsigned codePage, Open open);
+
+    void Read(std::size_t first, std::size_t last, const Take& take) const override;
+
+private:
+    struct Reading {
+        Pieces next;
+        ReportLineSplitter splitter;
+        std::size_t number = 0;  // the last line handed by the splitter
+        bool ended = false;
+        // Lines the last piece held after the last one wanted (at most a piece): the next call
+        // takes them first.
+        std::deque<std::string> ahead;
+        std::size_t aheadFrom = 0;  // the number of ahead's first line
+    };
+
+    unsigned codePage_;
+    Open open_;
+    mutable std::optional<ReportLineDecoder> decoder_;
+    mutable std::unique_ptr<Reading> reading_;
+};
+
+// The lines of a report held whole in memory (a copy of it is kept).
+std::shared_ptr<const ReportLineSource> LinesOfText(std::string_view bytes, unsigned codePage);
