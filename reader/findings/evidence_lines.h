@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/base/index_iterator.h"
 #include "reader/model/report_model.h"
 #include "reader/model/scan_items.h"
 
@@ -30,23 +31,7 @@ public:
     ReportLine back() const { return (*this)[size() - 1]; }
     std::vector<ReportLine> Lines() const;
 
-    class Iterator {
-    public:
-        using value_type = ReportLine;
-        using difference_type = std::ptrdiff_t;
-        Iterator(const EvidenceLines* lines, std::size_t index) : lines_(lines), index_(index) {}
-        ReportLine operator*() const { return (*lines_)[index_]; }
-        Iterator& operator++()
-        {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const EvidenceLines* lines_;
-        std::size_t index_;
-    };
+    using Iterator = IndexIterator<EvidenceLines, ReportLine>;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 

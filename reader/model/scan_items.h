@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "reader/base/index_iterator.h"
+
 // The drive scan's items as compact records: a scan lists millions of lines of few distinct
 // libraries, so each distinct text is kept once, each distinct item (its texts' ids) once, and a
 // line is the id of its item; line numbers are kept as runs of consecutive numbers (the scan's
@@ -105,23 +107,7 @@ public:
         lines_.resize(size);
     }
 
-    class Iterator {
-    public:
-        using value_type = Item;
-        using difference_type = std::ptrdiff_t;
-        Iterator(const ScanItems* items, std::size_t index) : items_(items), index_(index) {}
-        Item operator*() const { return (*items_)[index_]; }
-        Iterator& operator++()
-        {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const ScanItems* items_;
-        std::size_t index_;
-    };
+    using Iterator = IndexIterator<ScanItems, Item>;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 
