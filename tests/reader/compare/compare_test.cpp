@@ -232,3 +232,42 @@ TEST(CompareReports, ScanListsCopyByCopy)
     };
     EXPECT_EQ(libraries, expected);
 }
+
+// A settings text's hash only tells that it may have changed: two texts of as many lines whose
+// hashes agree are read back from both reports, and their lines decide.
+TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
+{
+    auto report = [](std::string_view language) {
+        return Header() + kProducts + kWriteTests + kVirtualStoreDeleted +
+               Lines({"[Read ini files]", "***********", "OPTIONS.INI", "***********", "[Main]", language, "x=1", "",
+                      ""}) +
+               kScan;
+    };
+    using Kind = LineChange::Kind;
+    struct Case {
+        const char* what;
+        std::string_view before;
+        std::string_view after;
+        bool sameHash;  // the new text's hash made the old one's
+        std::vector<Change> changes;
+    };
+    const std::vector<Change> changed = {{"settings-files", "changed", "OPTIONS.INI", "read", "read",
+                                          {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}}}};
+    const Case cases[] = {
+        {"the same text in two reports", "Language=EN", "Language=EN", false, {}},
+        {"another text", "Language=EN", "Language=DE", false, changed},
+        {"another text made to share the hash", "Language=EN", "Language=DE", true, changed},
+    };
+    for (const Case& c : cases) {
+        Compared before(report(c.before));
+        Compared after(report(c.after));
+        ASSERT_EQ(after.report.settingsFiles.size(), 1u) << c.what;
+        if (c.sameHash)
+            after.report.settingsFiles[0].textHash = before.report.settingsFiles[0].textHash;
+        std::vector<Change> settings;
+        for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+            if (change.section == "settings-files")
+                settings.push_back(change);
+        EXPECT_EQ(settings, c.changes) << c.what;
+    }
+}
