@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <compare>
 #include <map>
 #include <string_view>
 
@@ -159,7 +160,14 @@ struct KindRun {
     std::uint32_t kind;
     std::size_t count;
 };
-using KindRuns = std::map<std::string, std::vector<KindRun>>;
+// Folder and name upper-cased and joined, ordered as joined; where the folder ends is part of the
+// key, so that a report's "X\Y.DLL in C:\A\" is never taken for "Y.DLL in C:\A\X\".
+struct ScanKey {
+    std::string text;
+    std::size_t folderSize;
+    auto operator<=>(const ScanKey&) const = default;
+};
+using KindRuns = std::map<ScanKey, std::vector<KindRun>>;
 
 template <typename List>
 KindRuns RunsByKey(const List& items)
@@ -168,7 +176,7 @@ KindRuns RunsByKey(const List& items)
     std::vector<std::vector<KindRun>*> ofKind(items.KindCount());
     for (std::uint32_t kind = 0; kind < items.KindCount(); ++kind) {
         const auto fields = items.Distinct(kind);
-        ofKind[kind] = &runs[AsciiUpper(std::string(fields.back()) + std::string(fields.front()))];
+        ofKind[kind] = &runs[{AsciiUpper(std::string(fields.back()) + std::string(fields.front())), fields.back().size()}];
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::vector<KindRun>& keyRuns = *ofKind[items.KindAt(i)];
@@ -182,9 +190,9 @@ KindRuns RunsByKey(const List& items)
 }
 
 // The nth item of a key is known by the key and its place, as Add names it: "key", "key #2", ...
-std::string NthKey(const std::string& key, std::size_t n)
+std::string NthKey(const ScanKey& key, std::size_t n)
 {
-    return n == 1 ? key : key + " #" + std::to_string(n);
+    return n == 1 ? key.text : key.text + " #" + std::to_string(n);
 }
 
 // Libraries or programs compared as Diff compares entries, with the same changes in the same order:

@@ -271,3 +271,39 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
         EXPECT_EQ(settings, c.changes) << c.what;
     }
 }
+
+// A scan item is known by its folder and its name, exactly: a report that moves a folder's last part
+// into the name (a name no file system gives, anyone can write) names another item.
+TEST(CompareReports, ScanItemsAreKnownByFolderAndNameApart)
+{
+    auto report = [](std::string_view library, std::string_view program) {
+        return Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings +
+               Lines({"Scanning...", "-DLL  ", library, "-EXE  ", program});
+    };
+    const std::string before = report("-DLL Found Y.DLL (1.0) in C:\\A\\X\\", "-EXE Found Y.exe in C:\\A\\X\\");
+    struct Case {
+        const char* what;
+        std::string after;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"the same items in another letter case",
+         report("-DLL Found y.dll (1.0) in C:\\a\\x\\", "-EXE Found y.EXE in c:\\A\\X\\"),
+         {}},
+        {"part of the folder in the name",
+         report("-DLL Found X\\Y.DLL (1.0) in C:\\A\\", "-EXE Found X\\Y.exe in C:\\A\\"),
+         {{"libraries", "removed", "Y.DLL in C:\\A\\X\\", "1.0", std::nullopt},
+          {"libraries", "added", "X\\Y.DLL in C:\\A\\", std::nullopt, "1.0"},
+          {"programs", "removed", "Y.exe in C:\\A\\X\\", std::nullopt, std::nullopt},
+          {"programs", "added", "X\\Y.exe in C:\\A\\", std::nullopt, std::nullopt}}},
+    };
+    Compared old(before);
+    for (const Case& c : cases) {
+        Compared now(c.after);
+        std::vector<Change> scan;
+        for (const Change& change : CompareReports(old.As("old.log"), now.As("new.log")).changes)
+            if (change.section == "libraries" || change.section == "programs")
+                scan.push_back(change);
+        EXPECT_EQ(scan, c.changes) << c.what;
+    }
+}
