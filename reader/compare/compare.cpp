@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <compare>
 #include <map>
 #include <string_view>
 
@@ -19,9 +20,28 @@ struct Entry {
     const SettingsFile* file = nullptr;
 };
 
+// A settings file's text read back line by line (numbers in the text, from 1): one line at a time.
+ReadLine TextLines(const Entry& entry)
+{
+    return [&entry](std::size_t number) {
+        std::string text;
+        const std::size_t line = entry.file->firstTextLine + number - 1;
+        if (entry.report->lines)
+            entry.report->lines->Read(line, line, [&](std::size_t, std::string_view read) { text = read; });
+        return text;
+    };
+}
+
+// Hashes only tell texts apart: equal hashes are a hint, and the texts are read back to be sure (a
+// report can be made so that two different texts share a hash).
 bool SameText(const Entry& a, const Entry& b)
 {
-    return a.file->textLines == b.file->textLines && a.file->textHash == b.file->textHash;
+    if (a.file->textLines != b.file->textLines || a.file->textHash != b.file->textHash)
+        return false;
+    // One file of one report against itself (a report compared with itself): the same text.
+    if (a.report == b.report && a.file == b.file)
+        return true;
+    return SameLines(a.file->textLines, TextLines(a), TextLines(b));
 }
 
 std::vector<std::uint64_t> LineHashes(const Entry& entry)
@@ -33,34 +53,13 @@ std::vector<std::uint64_t> LineHashes(const Entry& entry)
     return hashes;
 }
 
-// Gives the changes of one kind their texts, read back from their file (the changes of a kind are in
-// the order of their lines).
-void QuoteChanges(const Entry& entry, LineChange::Kind kind, std::vector<LineChange>& changes)
-{
-    auto next = changes.begin();
-    auto skip = [&] {
-        while (next != changes.end() && next->kind != kind)
-            ++next;
-    };
-    skip();
-    ReadSettingsText(*entry.report, *entry.file, [&](std::size_t number, std::string_view line) {
-        if (next != changes.end() && next->line == number - entry.file->firstTextLine + 1) {
-            next->text = line;
-            ++next;
-            skip();
-        }
-    });
-}
-
-// The lines that differ between two settings files' texts: matched by their hashes, then only the
-// lines shown are read back.
+// The lines that differ between two settings files' texts: matched by their hashes, then both texts
+// read back once, side by side, for the lines shown and to check the lines matched.
 std::vector<LineChange> ChangedLines(const Entry& before, const Entry& after)
 {
-    std::vector<LineChange> changes = LineDiff(LineHashes(before), LineHashes(after));
-    QuoteChanges(before, LineChange::Kind::kRemoved, changes);
-    QuoteChanges(after, LineChange::Kind::kAdded, changes);
-    return changes;
+    return LineDiff(LineHashes(before), TextLines(before), LineHashes(after), TextLines(after));
 }
+
 // Items of one section by the key that identifies them in both reports (names without case).
 using Entries = std::map<std::string, Entry>;
 
@@ -161,7 +160,14 @@ struct KindRun {
     std::uint32_t kind;
     std::size_t count;
 };
-using KindRuns = std::map<std::string, std::vector<KindRun>>;
+// Folder and name upper-cased and joined, ordered as joined; where the folder ends is part of the
+// key, so that a report's "X\Y.DLL in C:\A\" is never taken for "Y.DLL in C:\A\X\".
+struct ScanKey {
+    std::string text;
+    std::size_t folderSize;
+    auto operator<=>(const ScanKey&) const = default;
+};
+using KindRuns = std::map<ScanKey, std::vector<KindRun>>;
 
 template <typename List>
 KindRuns RunsByKey(const List& items)
@@ -170,7 +176,7 @@ KindRuns RunsByKey(const List& items)
     std::vector<std::vector<KindRun>*> ofKind(items.KindCount());
     for (std::uint32_t kind = 0; kind < items.KindCount(); ++kind) {
         const auto fields = items.Distinct(kind);
-        ofKind[kind] = &runs[AsciiUpper(std::string(fields.back()) + std::string(fields.front()))];
+        ofKind[kind] = &runs[{AsciiUpper(std::string(fields.back()) + std::string(fields.front())), fields.back().size()}];
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::vector<KindRun>& keyRuns = *ofKind[items.KindAt(i)];
@@ -184,9 +190,9 @@ KindRuns RunsByKey(const List& items)
 }
 
 // The nth item of a key is known by the key and its place, as Add names it: "key", "key #2", ...
-std::string NthKey(const std::string& key, std::size_t n)
+std::string NthKey(const ScanKey& key, std::size_t n)
 {
-    return n == 1 ? key : key + " #" + std::to_string(n);
+    return n == 1 ? key.text : key.text + " #" + std::to_string(n);
 }
 
 // Libraries or programs compared as Diff compares entries, with the same changes in the same order:

@@ -23,35 +23,10 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     }
 }
 
-}  // namespace
-
-std::uint64_t LineHash(std::string_view line)
+// The changes as the hashes tell them, in the order of a walk through both texts (numbers only):
+// lines are matched by their hashes, so that two large texts need not be held to be compared.
+std::vector<LineChange> HashDiff(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
 {
-    return TextLinesHash(0, line);
-}
-
-std::vector<LineChange> LineDiff(std::string_view before, std::string_view after)
-{
-    const std::vector<std::string_view> a = SplitLines(before);
-    const std::vector<std::string_view> b = SplitLines(after);
-    auto hashes = [](const std::vector<std::string_view>& lines) {
-        std::vector<std::uint64_t> hashes;
-        hashes.reserve(lines.size());
-        for (std::string_view line : lines)
-            hashes.push_back(LineHash(line));
-        return hashes;
-    };
-    std::vector<LineChange> changes = LineDiff(hashes(a), hashes(b));
-    for (LineChange& change : changes)
-        change.text = (change.kind == LineChange::Kind::kRemoved ? a : b)[change.line - 1];
-    return changes;
-}
-
-// Lines are matched by their hashes (64 bits: two different lines that match by chance are
-// vanishingly rare), so that two large texts need not be held to be compared.
-std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
-{
-
     // An edit to a settings file usually touches a few lines: the equal lines at both ends are set
     // aside in linear time, and only the middles between them are matched.
     std::size_t head = 0;
@@ -95,4 +70,65 @@ std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& a, const std:
         }
     }
     return changes;
+}
+
+}  // namespace
+
+std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& beforeHashes, const ReadLine& before,
+                                 const std::vector<std::uint64_t>& afterHashes, const ReadLine& after)
+{
+    std::vector<LineChange> byHash = HashDiff(beforeHashes, afterHashes);
+    // One walk through both texts in step, as the hash diff went: a line the hashes call removed or
+    // added is quoted, any other is one of a matched pair, which must be the same bytes as well.
+    std::vector<LineChange> changes;
+    changes.reserve(byHash.size());
+    auto next = byHash.begin();
+    std::size_t i = 1;
+    std::size_t j = 1;
+    while (i <= beforeHashes.size() || j <= afterHashes.size()) {
+        if (next != byHash.end() && next->line == (next->kind == LineChange::Kind::kRemoved ? i : j)) {
+            const bool removed = next->kind == LineChange::Kind::kRemoved;
+            next->text = removed ? before(i++) : after(j++);
+            changes.push_back(std::move(*next++));
+            continue;
+        }
+        std::string was = before(i);
+        std::string now = after(j);
+        if (was != now) {
+            changes.push_back({LineChange::Kind::kRemoved, i, std::move(was)});
+            changes.push_back({LineChange::Kind::kAdded, j, std::move(now)});
+        }
+        ++i, ++j;
+    }
+    return changes;
+}
+
+bool SameLines(std::size_t count, const ReadLine& a, const ReadLine& b)
+{
+    for (std::size_t number = 1; number <= count; ++number)
+        if (a(number) != b(number))
+            return false;
+    return true;
+}
+
+std::uint64_t LineHash(std::string_view line)
+{
+    return TextLinesHash(0, line);
+}
+
+std::vector<LineChange> LineDiff(std::string_view before, std::string_view after)
+{
+    const std::vector<std::string_view> a = SplitLines(before);
+    const std::vector<std::string_view> b = SplitLines(after);
+    auto hashes = [](const std::vector<std::string_view>& lines) {
+        std::vector<std::uint64_t> hashes;
+        hashes.reserve(lines.size());
+        for (std::string_view line : lines)
+            hashes.push_back(LineHash(line));
+        return hashes;
+    };
+    auto reader = [](const std::vector<std::string_view>& lines) {
+        return [&lines](std::size_t number) { return std::string(lines[number - 1]); };
+    };
+    return LineDiff(hashes(a), reader(a), hashes(b), reader(b));
 }

@@ -232,3 +232,78 @@ TEST(CompareReports, ScanListsCopyByCopy)
     };
     EXPECT_EQ(libraries, expected);
 }
+
+// A settings text's hash only tells that it may have changed: two texts of as many lines whose
+// hashes agree are read back from both reports, and their lines decide.
+TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
+{
+    auto report = [](std::string_view language) {
+        return Header() + kProducts + kWriteTests + kVirtualStoreDeleted +
+               Lines({"[Read ini files]", "***********", "OPTIONS.INI", "***********", "[Main]", language, "x=1", "",
+                      ""}) +
+               kScan;
+    };
+    using Kind = LineChange::Kind;
+    struct Case {
+        const char* what;
+        std::string_view before;
+        std::string_view after;
+        bool sameHash;  // the new text's hash made the old one's
+        std::vector<Change> changes;
+    };
+    const std::vector<Change> changed = {{"settings-files", "changed", "OPTIONS.INI", "read", "read",
+                                          {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}}}};
+    const Case cases[] = {
+        {"the same text in two reports", "Language=EN", "Language=EN", false, {}},
+        {"another text", "Language=EN", "Language=DE", false, changed},
+        {"another text made to share the hash", "Language=EN", "Language=DE", true, changed},
+    };
+    for (const Case& c : cases) {
+        Compared before(report(c.before));
+        Compared after(report(c.after));
+        ASSERT_EQ(after.report.settingsFiles.size(), 1u) << c.what;
+        if (c.sameHash)
+            after.report.settingsFiles[0].textHash = before.report.settingsFiles[0].textHash;
+        std::vector<Change> settings;
+        for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+            if (change.section == "settings-files")
+                settings.push_back(change);
+        EXPECT_EQ(settings, c.changes) << c.what;
+    }
+}
+
+// A scan item is known by its folder and its name, exactly: a report that moves a folder's last part
+// into the name (a name no file system gives, anyone can write) names another item.
+TEST(CompareReports, ScanItemsAreKnownByFolderAndNameApart)
+{
+    auto report = [](std::string_view library, std::string_view program) {
+        return Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings +
+               Lines({"Scanning...", "-DLL  ", library, "-EXE  ", program});
+    };
+    const std::string before = report("-DLL Found Y.DLL (1.0) in C:\\A\\X\\", "-EXE Found Y.exe in C:\\A\\X\\");
+    struct Case {
+        const char* what;
+        std::string after;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"the same items in another letter case",
+         report("-DLL Found y.dll (1.0) in C:\\a\\x\\", "-EXE Found y.EXE in c:\\A\\X\\"),
+         {}},
+        {"part of the folder in the name",
+         report("-DLL Found X\\Y.DLL (1.0) in C:\\A\\", "-EXE Found X\\Y.exe in C:\\A\\"),
+         {{"libraries", "removed", "Y.DLL in C:\\A\\X\\", "1.0", std::nullopt},
+          {"libraries", "added", "X\\Y.DLL in C:\\A\\", std::nullopt, "1.0"},
+          {"programs", "removed", "Y.exe in C:\\A\\X\\", std::nullopt, std::nullopt},
+          {"programs", "added", "X\\Y.exe in C:\\A\\", std::nullopt, std::nullopt}}},
+    };
+    Compared old(before);
+    for (const Case& c : cases) {
+        Compared now(c.after);
+        std::vector<Change> scan;
+        for (const Change& change : CompareReports(old.As("old.log"), now.As("new.log")).changes)
+            if (change.section == "libraries" || change.section == "programs")
+                scan.push_back(change);
+        EXPECT_EQ(scan, c.changes) << c.what;
+    }
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "reader/compare/line_diff.h"
 
 namespace {
@@ -51,5 +55,73 @@ TEST(LineDiff, PastItsBoundTheMiddlesAreReplacedWhole)
         std::vector<LineChange> changes = LineDiff(Joined(before), Joined(after));
         bool withinBound = (common + 1) * (common + 1) <= kLineDiffCells;
         EXPECT_EQ(changes.size(), withinBound ? 2u : 2 * (common + 1)) << common;
+    }
+}
+
+namespace {
+
+// A text's lines handed as LineDiff reads them back, each number it asks for noted.
+struct ReadBack {
+    std::vector<std::string> lines;
+    std::vector<std::size_t> asked = {};
+    ReadLine Reader()
+    {
+        return [this](std::size_t number) {
+            asked.push_back(number);
+            return lines.at(number - 1);
+        };
+    }
+    std::vector<std::size_t> EachOnceInOrder() const
+    {
+        std::vector<std::size_t> numbers(lines.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            numbers[i] = i + 1;
+        return numbers;
+    }
+};
+
+}  // namespace
+
+// Lines matched by their hashes are read back: lines made to share a hash are shown as changed in
+// their place, and both texts are read once, forward.
+TEST(LineDiff, LinesThatShareAHashAreComparedByTheirText)
+{
+    using Kind = LineChange::Kind;
+    using Hashes = std::vector<std::uint64_t>;
+    struct Case {
+        const char* what;
+        Hashes beforeHashes;
+        std::vector<std::string> before;
+        Hashes afterHashes;
+        std::vector<std::string> after;
+        std::vector<LineChange> changes;
+    };
+    const Case cases[] = {
+        {"the same lines", {1, 2, 3}, {"a", "b", "c"}, {1, 2, 3}, {"a", "b", "c"}, {}},
+        {"a line in the middle", {1, 2, 3}, {"a", "b", "c"}, {1, 2, 3}, {"a", "X", "c"},
+         {{Kind::kRemoved, 2, "b"}, {Kind::kAdded, 2, "X"}}},
+        {"the first line, among the equal ones at the start", {7, 8}, {"k=1", "z"}, {7, 8}, {"k=2", "z"},
+         {{Kind::kRemoved, 1, "k=1"}, {Kind::kAdded, 1, "k=2"}}},
+        {"the last line, among the equal ones at the end", {7, 8}, {"z", "k=1"}, {7, 8}, {"z", "k=2"},
+         {{Kind::kRemoved, 2, "k=1"}, {Kind::kAdded, 2, "k=2"}}},
+        {"a pair after a removed line", {1, 2, 3}, {"a", "b", "c"}, {1, 3}, {"a", "C"},
+         {{Kind::kRemoved, 2, "b"}, {Kind::kRemoved, 3, "c"}, {Kind::kAdded, 2, "C"}}},
+        {"a pair the matching of the middles made", {1, 2, 3, 4, 5}, {"a", "b", "c", "d", "e"}, {1, 9, 3, 8, 5},
+         {"a", "x", "C", "y", "e"},
+         {{Kind::kRemoved, 2, "b"},
+          {Kind::kAdded, 2, "x"},
+          {Kind::kRemoved, 3, "c"},
+          {Kind::kAdded, 3, "C"},
+          {Kind::kRemoved, 4, "d"},
+          {Kind::kAdded, 4, "y"}}},
+        {"lines that differ by a byte the hash ignored", {5, 5}, {"a", std::string("b\0", 2)}, {5, 5},
+         {"a", "b"}, {{Kind::kRemoved, 2, std::string("b\0", 2)}, {Kind::kAdded, 2, "b"}}},
+    };
+    for (const Case& c : cases) {
+        ReadBack before{c.before};
+        ReadBack after{c.after};
+        EXPECT_EQ(LineDiff(c.beforeHashes, before.Reader(), c.afterHashes, after.Reader()), c.changes) << c.what;
+        EXPECT_EQ(before.asked, before.EachOnceInOrder()) << c.what;
+        EXPECT_EQ(after.asked, after.EachOnceInOrder()) << c.what;
     }
 }
