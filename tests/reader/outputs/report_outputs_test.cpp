@@ -291,7 +291,7 @@ TEST(ReportHtml, EvidenceFoldedAndLinkedToTheWholeText)
 
 namespace {
 
-// Longer lists than the page shows: a settings file of 250 lines, one library on 700 lines in 300
+// Longer lists than the page shows: a settings file of 251 lines (with its closing empty line), one library on 700 lines in 300
 // versions, 250 programs and 210 error lines.
 std::string LongLists()
 {
@@ -355,7 +355,7 @@ TEST(ReportHtml, LongListsBoundedWithTheRestLinked)
         std::string linkedLine;
     };
     const Case cases[] = {
-        {"id=\"settings-files\"", "Key199=199", "Key200=", More(50, "lines of this file", settingsText + 200),
+        {"id=\"settings-files\"", "Key199=199", "Key200=", More(51, "lines of this file", settingsText + 200),
          "Key200=200"},
         {"id=\"libraries\"", "C:\\F199\\", "C:\\F200\\", More(500, "libraries", firstLibrary + 200),
          "-DLL Found OBI32.DLL (1.200) in C:\\F200\\"},
