@@ -16,24 +16,13 @@
 #   BASELINE_READER=X  another dorvex-read to measure alongside (an older build)
 #   BENCH_DIR=X        the folder below which the generated files go, removed at the end
 #                      (default $TMPDIR or /tmp; /dev/shm leaves the disk out of the figures)
+#   KEEP_BENCH=1       keeps that folder
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
 
-build=${1:-build/native}
 size_mb=${2:-200}
 rounds=${ROUNDS:-3}
-reader=$build/reader/dorvex-read
-[ -x "$reader" ] || { echo "no reader at $reader: build the native preset first" >&2; exit 1; }
-
-work=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
-trap 'rm -rf "$work"' EXIT
-
-# A made-up key. The report cipher with the SHA1 digest: the AES key is the SHA-1 of the key text
-# padded with zero bytes to 24 (AES-192), the vector the zero block enciphered with that key. The
-# cipher is plain CBC over whole blocks; only a last, partial block differs (the tail rule). The
-# report here is a whole number of blocks, so openssl makes its cipher text too and reads it back.
-export DORVEX_REPORT_KEY=6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50
-aes_key=$(printf %s "$DORVEX_REPORT_KEY" | openssl dgst -sha1 -binary | xxd -p -c 64)00000000
-iv=$(head -c 16 /dev/zero | openssl enc -aes-192-ecb -nopad -K "$aes_key" | xxd -p -c 64)
+bench_start "${1:-build/native}"
 
 # Lines of 64 bytes with CR LF, a byte outside ASCII in each (0xE9, "é" in code page 1252).
 plain=$work/plain.txt
@@ -46,7 +35,7 @@ echo "Generating a report of $size_mb MiB in $work"
   printf 'Dorvex.exe, version 1.0.0.1\r\n%-33s\r\n' 'Performed on: 17/12/2026 03:00'
   { LC_ALL=C yes -- "$line" || true; } | head -c $((size - 64))  # yes ends by SIGPIPE
 } > "$plain"
-openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$plain" -out "$report"
+bench_encipher "$plain" "$report"
 
 declare -A best_time best_cpu peak_kb
 measure() {  # name output command...
@@ -145,7 +134,7 @@ make_report() {
     fi
   } > "$plain"
   report_end "$(wc -c < "$plain")" >> "$plain"
-  openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$plain" -out "$file"
+  bench_encipher "$plain" "$file"
   rm -f "$plain"
 }
 

@@ -8,24 +8,16 @@
 #   ROUNDS=N     rounds, the variants alternated (default 3)
 #   BENCH_DIR=X  the folder below which the generated files go, removed at the end
 #                (default $TMPDIR or /tmp; /dev/shm leaves the disk out of the figures)
+#   KEEP_BENCH=1 keeps that folder
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
 
-build=${1:-build/native}
 reports=${2:-1000}
 rules=${3:-200}
 rounds=${ROUNDS:-3}
-reader=$build/reader/dorvex-read
-[ -x "$reader" ] || { echo "no reader at $reader: build the native preset first" >&2; exit 1; }
-
-work=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
-trap '[ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
-
-# A made-up key and the report cipher as in run-reader-bench.sh: plain CBC over whole blocks, so
-# each generated report is padded to a whole number of blocks (inside a settings file's text).
-export DORVEX_REPORT_KEY=6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50
-unset DORVEX_RULES
-aes_key=$(printf %s "$DORVEX_REPORT_KEY" | openssl dgst -sha1 -binary | xxd -p -c 64)00000000
-iv=$(head -c 16 /dev/zero | openssl enc -aes-192-ecb -nopad -K "$aes_key" | xxd -p -c 64)
+bench_start "${1:-build/native}"
+# Plain CBC over whole blocks (bench-common.sh): each generated report is padded to a whole number
+# of blocks inside a settings file's text.
 
 echo "Generating $reports reports and $rules rules in $work"
 mkdir -p "$work/plain" "$work/reports"
@@ -102,8 +94,7 @@ with open(f"{work}/rules.toml", "w") as f:
                 f'message = "rule {i} holds"\n{kinds[i % len(kinds)](i)}\n\n')
 PY
 for plain in "$work"/plain/*.txt; do
-  openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$plain" \
-    -out "$work/reports/$(basename "$plain" .txt).log"
+  bench_encipher "$plain" "$work/reports/$(basename "$plain" .txt).log"
 done
 "$reader" --check-rules "$work/rules.toml"
 

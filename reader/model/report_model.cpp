@@ -1,5 +1,7 @@
 #include "reader/model/report_model.h"
 
+#include <algorithm>
+
 #include "reader/base/ascii_text.h"
 
 const char* WriteTestVerdictName(bool ok)
@@ -16,10 +18,12 @@ const char* WriteTestOutcomeName(const DataFolder& folder)
     return WriteTestVerdictName(folder.writeTestOk);
 }
 
-void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take)
+void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
+                      std::size_t maxLines)
 {
-    if (file.textLines && report.lines)
-        report.lines->Read(file.firstTextLine, file.firstTextLine + file.textLines - 1, take);
+    const std::size_t lines = std::min(file.textLines, maxLines);
+    if (lines && report.lines)
+        report.lines->Read(file.firstTextLine, file.firstTextLine + lines - 1, take);
 }
 
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)

@@ -2,8 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -172,8 +173,10 @@ struct ParsedReport {
 const char* WriteTestVerdictName(bool ok);
 const char* WriteTestOutcomeName(const DataFolder& folder);
 
-// A settings file's text line by line (number and text), read back from the report.
-void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take);
+// A settings file's text line by line (number and text), read back from the report; its first
+// maxLines lines only when given.
+void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
+                      std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 

@@ -6,6 +6,7 @@
 #include "reader/model/header_fields.h"
 #include "reader/model/report_shape.h"
 #include "reader/outputs/html_escape.h"
+#include "reader/outputs/html_list_bound.h"
 #include "reader/outputs/html_sections.h"
 
 namespace {
@@ -45,6 +46,7 @@ tr.differs td { background: #fff6e0; }
 summary { cursor: pointer; padding: 0.15em 0; }
 .none { color: #777; font-style: italic; }
 .finding .link { margin-left: 0.5em; word-break: break-all; }
+.more { color: #555; font-style: italic; }
 )";
 
 // An evidence line, its number a link to the line in the whole report text at the end of the page.
@@ -75,10 +77,17 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
             out << " <span class=\"link\">" << HtmlEscaped(finding.link) << "</span>";
         out << "\n<ul class=\"evidence\">";
         // One line per group with its count on top; the others folded below, each still linked.
-        std::size_t folded = 0;
+        // Each list shows kPageListBound lines at most (one library may stand on a million lines).
+        std::size_t shown = 0, moreShown = 0, firstMoreShown = 0, folded = 0;
         VisitEvidence(
             finding,
             [&](const ReportLine& line, std::size_t count) {
+                if (shown == kPageListBound) {
+                    if (!moreShown++)
+                        firstMoreShown = line.number;
+                    return;
+                }
+                ++shown;
                 WriteEvidenceLine(out, line);
                 if (count > 1)
                     out << " <span class=\"count\">" << count << " lines with this " << HtmlEscaped(finding.groupedBy)
@@ -87,20 +96,31 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
             },
             [&](const ReportLine&) { ++folded; });
         out << "</ul>";
+        if (moreShown)
+            WriteMoreEntries(out, moreShown, "lines", firstMoreShown);
         if (folded) {
             out << "<details class=\"folded\"><summary>" << folded << " more line" << (folded == 1 ? "" : "s")
                 << "</summary><ul class=\"evidence\">";
             // Read back from the report: only the lines shown on their own were quoted.
-            std::size_t group = 0;
+            std::size_t group = 0, listed = 0, firstMoreFolded = 0;
             VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
                 if (group < finding.groups.size() && finding.groups[group].first == index) {
                     ++group;
                     return;
                 }
+                if (listed++ == kPageListBound) {
+                    firstMoreFolded = line.number;
+                    return;
+                }
+                if (listed > kPageListBound)
+                    return;
                 WriteEvidenceLine(out, line);
                 out << "</li>";
             });
-            out << "</ul></details>";
+            out << "</ul>";
+            if (folded > kPageListBound)
+                WriteMoreEntries(out, folded - kPageListBound, "lines", firstMoreFolded);
+            out << "</details>";
         }
         out << "</li>\n";
     }

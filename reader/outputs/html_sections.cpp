@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reader/outputs/html_escape.h"
+#include "reader/outputs/html_list_bound.h"
 
 namespace {
 
@@ -32,12 +33,35 @@ std::string Count(std::size_t count, const char* one, const char* many)
 }
 
 // A settings file's text, as large as the report may be, read back from the report and escaped a
-// line at a time, never held whole.
+// line at a time, never held whole; its first lines only, the rest stands in the whole report text.
 void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
 {
-    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
-        out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
-    });
+    out << "<pre>";
+    ReadSettingsText(
+        report, file,
+        [&](std::size_t number, std::string_view line) {
+            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
+        },
+        kPageListBound);
+    out << "</pre>";
+    if (file.textLines > kPageListBound)
+        WriteMoreEntries(out, file.textLines - kPageListBound, "lines of this file",
+                         file.firstTextLine + kPageListBound);
+}
+
+// Report lines one to a line of a <pre>, at most kPageListBound of them. numbered: each says its line
+// number.
+void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, bool numbered, const char* what)
+{
+    out << "<pre>";
+    for (std::size_t i = 0; i < lines.size() && i < kPageListBound; ++i) {
+        if (numbered)
+            out << "line " << lines[i].number << ": ";
+        out << HtmlEscaped(lines[i].text) << "\n";
+    }
+    out << "</pre>\n";
+    if (lines.size() > kPageListBound)
+        WriteMoreEntries(out, lines.size() - kPageListBound, what, lines[kPageListBound].number);
 }
 
 }  // namespace
@@ -57,10 +81,14 @@ void WriteProductsSection(std::ostream& out, const ParsedReport& report)
         return;
     }
     out << "<table><tr><th>Program file</th><th>Version</th></tr>\n";
-    for (const Product& product : stage.products)
-        out << "<tr><td><code>" << HtmlEscaped(product.path) << "</code></td><td>" << HtmlEscaped(product.version)
-            << "</td></tr>\n";
-    out << "</table>\n</section>\n";
+    const std::size_t shown = std::min(stage.products.size(), kPageListBound);
+    for (std::size_t i = 0; i < shown; ++i)
+        out << "<tr><td><code>" << HtmlEscaped(stage.products[i].path) << "</code></td><td>"
+            << HtmlEscaped(stage.products[i].version) << "</td></tr>\n";
+    out << "</table>\n";
+    if (shown < stage.products.size())
+        WriteMoreEntries(out, stage.products.size() - shown, "products", stage.products[shown].line);
+    out << "</section>\n";
 }
 
 void WriteWriteTestsSection(std::ostream& out, const ParsedReport& report)
@@ -109,9 +137,9 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
         out << "<p class=\"none\">No settings file.</p>\n";
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
-            << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary><pre>";
+            << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary>";
         WriteSettingsText(out, report, file);
-        out << "</pre></details>\n";
+        out << "</details>\n";
     }
     out << "</section>\n";
 }
@@ -131,28 +159,37 @@ void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
         return;
     }
     out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
-    // Each distinct library's row is escaped once: a scan may list one library a million times.
-    std::vector<std::string> rows(report.libraries.KindCount());
+    // The first kPageListBound rows in the table's order; the others only counted.
+    std::size_t shown = 0, more = 0, firstMoreLine = 0;
     for (const auto& [name, copies] : groups) {
+        const std::size_t rows = std::min(copies.size(), kPageListBound - shown);
+        if (rows < copies.size()) {
+            if (!more)
+                firstMoreLine = report.libraries[copies[rows]].line;
+            more += copies.size() - rows;
+        }
+        if (!rows)
+            continue;
         const std::string_view firstVersion = report.libraries[copies.front()].version;
         bool differs = std::any_of(copies.begin(), copies.end(), [&](std::uint32_t copy) {
             return report.libraries.KindAt(copy) != report.libraries.KindAt(copies.front()) &&
                    report.libraries[copy].version != firstVersion;
         });
-        for (std::size_t i = 0; i < copies.size(); ++i) {
+        for (std::size_t i = 0; i < rows; ++i) {
             out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
             if (i == 0)
-                out << "<td rowspan=\"" << copies.size() << "\"><code>" << HtmlEscaped(name) << "</code>"
+                out << "<td rowspan=\"" << rows << "\"><code>" << HtmlEscaped(name) << "</code>"
                     << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
-            std::string& row = rows[report.libraries.KindAt(copies[i])];
-            if (row.empty()) {
-                const LibraryList::Fields copy = report.libraries.Distinct(report.libraries.KindAt(copies[i]));
-                row = "<td>" + HtmlEscaped(copy[1]) + "</td><td><code>" + HtmlEscaped(copy[2]) + "</code></td></tr>\n";
-            }
-            out << row;
+            const Library copy = report.libraries[copies[i]];
+            out << "<td>" << HtmlEscaped(copy.version) << "</td><td><code>" << HtmlEscaped(copy.folder)
+                << "</code></td></tr>\n";
         }
+        shown += rows;
     }
-    out << "</table>\n</section>\n";
+    out << "</table>\n";
+    if (more)
+        WriteMoreEntries(out, more, "libraries", firstMoreLine);
+    out << "</section>\n";
 }
 
 void WriteProgramsSection(std::ostream& out, const ParsedReport& report)
@@ -168,10 +205,16 @@ void WriteProgramsSection(std::ostream& out, const ParsedReport& report)
         return;
     }
     out << "<table><tr><th>Program</th><th>Folder</th></tr>\n";
-    for (const Program& program : report.programs)
+    const std::size_t shown = std::min(report.programs.size(), kPageListBound);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Program program = report.programs[i];
         out << "<tr><td><code>" << HtmlEscaped(program.name) << "</code></td><td><code>" << HtmlEscaped(program.folder)
             << "</code></td></tr>\n";
-    out << "</table>\n</section>\n";
+    }
+    out << "</table>\n";
+    if (shown < report.programs.size())
+        WriteMoreEntries(out, report.programs.size() - shown, "programs", report.programs[shown].line);
+    out << "</section>\n";
 }
 
 void WriteErrorsSection(std::ostream& out, const ParsedReport& report)
@@ -179,18 +222,12 @@ void WriteErrorsSection(std::ostream& out, const ParsedReport& report)
     if (report.errors.empty() && report.unrecognised.empty())
         return;
     Open(out, "errors", "Error lines");
-    if (!report.errors.empty()) {
-        out << "<pre>";
-        for (const ReportLine& line : report.errors)
-            out << HtmlEscaped(line.text) << "\n";
-        out << "</pre>\n";
-    }
+    if (!report.errors.empty())
+        WriteLines(out, report.errors, false, "error lines");
     if (!report.unrecognised.empty()) {
         out << "<p>" << Count(report.unrecognised.size(), "line fits", "lines fit")
-            << " nowhere in a report's layout:</p>\n<pre>";
-        for (const ReportLine& line : report.unrecognised)
-            out << "line " << line.number << ": " << HtmlEscaped(line.text) << "\n";
-        out << "</pre>\n";
+            << " nowhere in a report's layout:</p>\n";
+        WriteLines(out, report.unrecognised, true, "such lines");
     }
     out << "</section>\n";
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "reader/findings/findings.h"
 #include "reader/outputs/findings_text.h"
 #include "reader/outputs/html_escape.h"
+#include "reader/outputs/html_list_bound.h"
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"
@@ -285,4 +287,108 @@ TEST(ReportHtml, EvidenceFoldedAndLinkedToTheWholeText)
         EXPECT_NE(page.find("<a id=\"L1\"></a>Dorvex.exe, version 1.0.12.1\r\n<a id=\"L2\"></a>\r\n"), std::string::npos);
         EXPECT_NE(page.find("<a id=\"L80\"></a>-DLL Found OBI32.DLL (2.0) in C:\\F\\\r\n"), std::string::npos);
     }
+}
+
+namespace {
+
+// Longer lists than the page shows: a settings file of 251 lines (with its closing empty line), one library on 700 lines in 300
+// versions, 250 programs and 210 error lines.
+std::string LongLists()
+{
+    std::string text = Header() + kProducts + kWriteTests + kVirtualStoreNone +
+                       Lines({"[Read ini files]", "*******", "BIG.INI", "*******", "[Main]"});
+    for (int i = 1; i < 250; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "\r\n\r\nScanning...\r\n-DLL  \r\n";
+    for (int i = 0; i < 700; ++i)
+        text += "-DLL Found OBI32.DLL (1." + std::to_string(i % 300) + ") in C:\\F" + std::to_string(i) + "\\\r\n";
+    text += "-EXE  \r\n";
+    for (int i = 0; i < 250; ++i)
+        text += "-EXE Found Tool" + std::to_string(i) + ".exe in C:\\P\\\r\n";
+    text += "\r\n\r\n";
+    for (int i = 0; i < 210; ++i)
+        text += "-Error scanning directory C:\\D" + std::to_string(i) + "\\: Access denied\r\n";
+    return text;
+}
+
+std::size_t Occurrences(std::string_view text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The text of line number in the page's whole report text (after its anchor).
+std::string AnchoredLine(const std::string& page, std::size_t number)
+{
+    const std::string anchor = "<a id=\"L" + std::to_string(number) + "\"></a>";
+    const std::size_t at = page.find(anchor);
+    if (at == std::string::npos)
+        return "(no anchor L" + std::to_string(number) + ")";
+    const std::size_t start = at + anchor.size();
+    return page.substr(start, page.find("\r\n", start) - start);
+}
+
+std::string More(std::size_t more, const char* what, std::size_t line)
+{
+    return "<p class=\"more\">" + std::to_string(more) + " more " + what + " not shown here (the first: <a href=\"#L" +
+           std::to_string(line) + "\">line " + std::to_string(line) + "</a>)";
+}
+
+}  // namespace
+
+// Each long list shows the page's bound, then how many more there are with a link to the first of
+// them in the whole report text, which holds every line.
+TEST(ReportHtml, LongListsBoundedWithTheRestLinked)
+{
+    const std::string text = LongLists();
+    const std::string page = Page(text);
+    const std::size_t settingsText = 1 + std::count(text.begin(), text.begin() + text.find("[Main]"), '\n');
+    const std::size_t firstLibrary = 1 + std::count(text.begin(), text.begin() + text.find("-DLL Found"), '\n');
+    const std::size_t firstProgram = 1 + std::count(text.begin(), text.begin() + text.find("-EXE Found"), '\n');
+    const std::size_t firstError = 1 + std::count(text.begin(), text.begin() + text.find("-Error scanning"), '\n');
+    struct Case {
+        std::string section;  // from this text to the next "</section>"
+        std::string shownLast, notShown;
+        std::string more;
+        std::string linkedLine;
+    };
+    const Case cases[] = {
+        {"id=\"settings-files\"", "Key199=199", "Key200=", More(51, "lines of this file", settingsText + 200),
+         "Key200=200"},
+        {"id=\"libraries\"", "C:\\F199\\", "C:\\F200\\", More(500, "libraries", firstLibrary + 200),
+         "-DLL Found OBI32.DLL (1.200) in C:\\F200\\"},
+        {"id=\"programs\"", "Tool199.exe", "Tool200.exe", More(50, "programs", firstProgram + 200),
+         "-EXE Found Tool200.exe in C:\\P\\"},
+        {"id=\"errors\"", "C:\\D199\\", "C:\\D200\\", More(10, "error lines", firstError + 200),
+         "-Error scanning directory C:\\D200\\: Access denied"},
+        // One line per version shown, then the other 400 folded: 200 of each listed.
+        {"data-code=\"component-versions-differ\"", "(1.199)", "(1.200)", More(100, "lines", firstLibrary + 200),
+         "-DLL Found OBI32.DLL (1.200) in C:\\F200\\"},
+        {"<summary>400 more lines</summary>", "in C:\\F499\\", "in C:\\F500\\", More(200, "lines", firstLibrary + 500),
+         "-DLL Found OBI32.DLL (1.200) in C:\\F500\\"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t begin = page.find(c.section);
+        ASSERT_NE(begin, std::string::npos) << c.section;
+        const std::string section = page.substr(begin, page.find("</section>", begin) - begin);
+        EXPECT_NE(section.find(c.shownLast), std::string::npos) << c.section;
+        EXPECT_EQ(section.find(c.notShown), std::string::npos) << c.section;
+        EXPECT_NE(section.find(c.more), std::string::npos) << c.section << "\n" << section.substr(section.rfind("<p"));
+        const std::size_t link = std::stoul(c.more.substr(c.more.find("#L") + 2));
+        EXPECT_EQ(AnchoredLine(page, link), c.linkedLine) << c.section;
+    }
+    const std::string libraries = page.substr(page.find("id=\"libraries\""));
+    EXPECT_EQ(Occurrences(libraries.substr(0, libraries.find("</table>")), "<tr"), 1 + kPageListBound);
+    EXPECT_NE(page.find("<td rowspan=\"200\"><code>OBI32.DLL</code>"), std::string::npos);
+
+    // Every link on the page goes to a line of the whole report text, and every line has its anchor.
+    const std::size_t lines = ParseReport(text).lineCount;
+    for (std::size_t at = page.find("href=\"#L"); at != std::string::npos; at = page.find("href=\"#L", at + 1)) {
+        const std::size_t number = std::stoul(page.substr(at + 8));
+        EXPECT_TRUE(number >= 1 && number <= lines) << number;
+        EXPECT_NE(page.find("<a id=\"L" + std::to_string(number) + "\"></a>"), std::string::npos) << number;
+    }
+    EXPECT_EQ(Occurrences(page, "<a id=\"L"), lines);
 }
