@@ -1,5 +1,7 @@
 #include "reader/outputs/json_output.h"
 
+#include <algorithm>
+
 #include "reader/compare/report_sections.h"
 #include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
@@ -168,6 +170,13 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
 std::string JsonLineText(const nlohmann::ordered_json& value)
 {
     std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Only these bytes can begin what is escaped below; most texts hold none, and go out as dumped.
+    auto mayBeginEscape = [](char byte) {
+        unsigned char c = static_cast<unsigned char>(byte);
+        return c == 0x7F || c == 0xC2 || c == 0xD8 || c == 0xE2;
+    };
+    if (std::none_of(dumped.begin(), dumped.end(), mayBeginEscape))
+        return dumped;
     std::string text;
     text.reserve(dumped.size());
     auto escape = [&](unsigned code) {
