@@ -9,6 +9,15 @@
 
 namespace {
 
+// The standard library's regular expressions recurse once per character: a value of a crafted report
+// long enough would overflow the stack. A setting's value is short; a longer one matches no pattern.
+constexpr std::size_t kLongestMatchedValue = 4096;
+
+bool MatchesPattern(const std::string& value, const std::regex& pattern)
+{
+    return value.size() <= kLongestMatchedValue && std::regex_search(value, pattern);
+}
+
 // What a condition matched: the values of its placeholders (each value once, in report order) and
 // the report lines that show it.
 class Match {
@@ -193,7 +202,7 @@ public:
             case Test::kPresent: holds = found; break;
             case Test::kMissing: holds = !found; break;
             case Test::kEquals: holds = found && EqualIgnoringAsciiCase(entry->value, c.equals); break;
-            case Test::kMatches: holds = found && std::regex_search(entry->value, *c.matches); break;
+            case Test::kMatches: holds = found && MatchesPattern(entry->value, *c.matches); break;
             }
             if (!holds)
                 continue;

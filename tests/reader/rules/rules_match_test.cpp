@@ -322,6 +322,17 @@ const MatchCase kSettingCases[] = {
      example_rules::kDataPathOnShare,
      Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\srv\\data"})),
      {{"rule:datapath-on-share", "OPTIONS.INI [Main] DataPath=\\\\srv\\data: data on a network share", {79, 81, 82}}}},
+    // A value of a crafted report long enough to overflow the regular expression's recursion:
+    // beyond the bound no pattern matches, and nothing crashes.
+    {"ValueBeyondTheBoundMatchesNoPattern",
+     example_rules::kDataPathOnShare,
+     Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\srv\\" + std::string(500000, 'x')})),
+     {}},
+    {"ValueAtTheBoundStillMatches",
+     example_rules::kDataPathOnShare,
+     Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\" + std::string(4094, 'x')})),
+     {{"rule:datapath-on-share", "OPTIONS.INI [Main] DataPath=\\\\" + std::string(4094, 'x') + ": data on a network share",
+       {79, 81, 82}}}},
     {"ValueDoesNotMatch",
      example_rules::kDataPathOnShare,
      Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=C:\\Data"})),
