@@ -12,6 +12,7 @@
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"
+#include "report_format/report_lines.h"
 #include "tests/reader/json_schema_check.h"
 #include "tests/reader/quoted_findings.h"
 #include "tests/reader/report_samples.h"
