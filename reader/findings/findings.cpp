@@ -95,10 +95,17 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
     if (!report.runError)
         return;
     const RunError& error = *report.runError;
+    // The block's first line, the step and every line of the message; a line the report lacks is
+    // left out rather than named as line 0.
+    EvidenceLines lines{At(1)};
+    if (error.step.number)
+        lines.push_back(At(error.step.number));
+    for (std::size_t number = error.error.number; number && number <= error.errorLastLine; ++number)
+        lines.push_back(At(number));
     Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
             ". The report has no header and holds only the stages that ran.",
-        {At(1), At(error.step.number), At(error.error.number)});
+        std::move(lines));
 }
 
 void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)

@@ -59,7 +59,10 @@ struct ReportHeader {
 
 struct RunError {
     ReportLine step;   // text: the step name alone
-    ReportLine error;  // text: the failure's message alone
+    ReportLine error;  // text: the failure's message alone, its lines joined by CR LF
+    // The message's last line: it may run over several, error.number to here. A range, so the
+    // evidence can name every line without holding their texts twice.
+    std::size_t errorLastLine = 0;
 };
 
 // The folder line that follows every special-folder lookup.

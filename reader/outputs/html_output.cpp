@@ -25,6 +25,7 @@ pre { background: #f5f6f8; padding: 0.6em; overflow-x: auto; white-space: pre-wr
 table { border-collapse: collapse; margin: 0.3em 0; }
 th, td { text-align: left; padding: 0.2em 0.8em 0.2em 0.4em; border-bottom: 1px solid #e4e7eb; vertical-align: top; }
 th { background: #eef1f4; }
+td.message { white-space: pre-wrap; }
 .status { font-weight: bold; }
 .status-ok { color: #1d6b2c; }
 .status-cut-short, .status-run-failed, .status-not-a-report { color: #a01818; }
@@ -132,7 +133,7 @@ void WriteHeader(std::ostream& out, const ParsedReport& report)
     out << "<section id=\"header\"><h2>Header</h2>\n";
     if (report.runError) {
         out << "<table><tr><th>Failed step</th><td>" << HtmlEscaped(report.runError->step.text)
-            << "</td></tr><tr><th>Error</th><td>" << HtmlEscaped(report.runError->error.text)
+            << "</td></tr><tr><th>Error</th><td class=\"message\">" << HtmlEscaped(report.runError->error.text)
             << "</td></tr></table>\n<p class=\"none\">A failed run writes no header.</p>\n";
     }
     if (report.header) {

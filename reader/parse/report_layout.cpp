@@ -147,16 +147,28 @@ void ReportLayoutParser::ErrorBlockLine(const ReportLine& line)
     if (std::optional<std::string_view> step = After(line.text, kErrorStepPrefix)) {
         error.step = {line.number, std::string(*step)};
         errorTextOpen_ = false;
-    } else if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
+    } else if (!ErrorMessageLine(line)) {
+        if (line.text.empty())
+            errorTextOpen_ = false;
+        else
+            report_.unrecognised.push_back(line);
+    }
+}
+
+// The message's first line or one that continues it: the message runs on to the block's blank line.
+bool ReportLayoutParser::ErrorMessageLine(const ReportLine& line)
+{
+    RunError& error = *report_.runError;
+    if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
         error.error = {line.number, std::string(*message)};
         errorTextOpen_ = true;
-    } else if (line.text.empty()) {
-        errorTextOpen_ = false;
-    } else if (errorTextOpen_) {
+    } else if (errorTextOpen_ && !line.text.empty()) {
         error.error.text += "\r\n" + line.text;
     } else {
-        report_.unrecognised.push_back(line);
+        return false;
     }
+    error.errorLastLine = line.number;
+    return true;
 }
 
 void ReportLayoutParser::ProductLine(const ReportLine& line)
@@ -273,6 +285,12 @@ void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
         } else {
             rejected_ = true;
         }
+        return;
+    }
+    // A message cut short is still the message as far as it goes (the report says it was cut);
+    // a cut step line is never taken for the step.
+    if (report_.lastSection == ReportSection::kErrorBlock) {
+        ErrorMessageLine(line);
         return;
     }
     if (report_.lastSection != ReportSection::kSettingsFiles)

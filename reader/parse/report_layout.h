@@ -24,6 +24,7 @@ private:
     void StartLine(const ReportLine& line);
     void HeaderLine(const ReportLine& line);
     void ErrorBlockLine(const ReportLine& line);
+    bool ErrorMessageLine(const ReportLine& line);
     void ProductLine(const ReportLine& line);
     void WriteTestLine(const ReportLine& line);
     void VirtualStoreLine(const ReportLine& line);

@@ -7,6 +7,7 @@
 #include "reader/findings/findings.h"
 #include "reader/parse/report_parse.h"
 #include "tests/reader/quoted_findings.h"
+#include "report_format/report_lines.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -46,11 +47,14 @@ TEST(FindingEvidence, TheReportsOwnLines)
         {"a server keeps its suffix",
          Header("Unknown (This is a MS Windows server)") + kProducts, "windows-unrecognised",
          {{5, "MS Windows type = Unknown (This is a MS Windows server)"}}},
-        {"a failure's message over several lines: its first line as written",
+        {"a failure's message over several lines: every line as written",
          Lines({"Unknown error:", "-Step = Check program versions", "-Error = The file is damaged",
                 "and cannot be read", "", "", "[Check program versions]"}),
          "run-failed",
-         {{1, "Unknown error:"}, {2, "-Step = Check program versions"}, {3, "-Error = The file is damaged"}}},
+         {{1, "Unknown error:"},
+          {2, "-Step = Check program versions"},
+          {3, "-Error = The file is damaged"},
+          {4, "and cannot be read"}}},
         {"library lines in the report's code page, as written",
          Header() + kProducts + kWriteTests + kVirtualStoreNone + "[Read ini files]\r\n" +
              ScanOf({"-DLL  ", "-DLL Found obi32.dll (3.1.0.0) in D:\\Caf\xe9\\", "-DLL Found OBI32.DLL (3.2.0.0) in C:\\V\\"}),
@@ -75,6 +79,41 @@ TEST(FindingEvidence, TheReportsOwnLines)
     };
     for (const Case& c : cases)
         EXPECT_EQ(EvidenceOf(c.text, c.code), c.evidence) << c.name;
+}
+
+// A failed run's message as the program writes it: every line of it is evidence, as far as the
+// report goes, and the message the outputs show is the same lines.
+TEST(FindingEvidence, EveryLineOfAFailedRunsMessage)
+{
+    const std::string failed =
+        ErrorBlock<char>("Check write privileges", "Access is denied.\r\nC:\\Users\\Public\r\nCode 5") + kProducts;
+    const ReportLine first{1, "Unknown error:"};
+    const ReportLine step{2, "-Step = Check write privileges"};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<ReportLine> evidence;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"three lines, then the stages", failed,
+         {first, step, {3, "-Error = Access is denied."}, {4, "C:\\Users\\Public"}, {5, "Code 5"}},
+         "Access is denied.\r\nC:\\Users\\Public\r\nCode 5"},
+        {"cut inside the message's last line", failed.substr(0, failed.find("Code 5") + 4),
+         {first, step, {3, "-Error = Access is denied."}, {4, "C:\\Users\\Public"}, {5, "Code"}},
+         "Access is denied.\r\nC:\\Users\\Public\r\nCode"},
+        {"cut inside the message's first line", failed.substr(0, failed.find("denied")),
+         {first, step, {3, "-Error = Access is "}}, "Access is "},
+        // A cut step line is not the step: no line of it, nor a line 0, stands as evidence.
+        {"cut inside the step line", failed.substr(0, failed.find("write")), {first}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EvidenceOf(c.text, "run-failed"), c.evidence);
+        const ParsedReport report = ParseReport(c.text);
+        ASSERT_TRUE(report.runError);
+        EXPECT_EQ(report.runError->error.text, c.message);
+    }
 }
 
 // The same line in two findings, and lines read back from pieces that cut lines and line ends.

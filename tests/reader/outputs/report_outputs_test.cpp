@@ -12,6 +12,7 @@
 #include "reader/outputs/html_output.h"
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_parse.h"
+#include "report_format/report_lines.h"
 #include "tests/reader/json_schema_check.h"
 #include "tests/reader/quoted_findings.h"
 #include "tests/reader/report_samples.h"
@@ -102,6 +103,16 @@ TEST(ReportJson, TextsAreUtf8AndEscaped)
     EXPECT_EQ(failed["codepage_source"], "no-language-line");
     EXPECT_TRUE(failed["header"].is_null());
     EXPECT_TRUE(failed["virtualstore"].is_null());
+
+    // A message over several lines: all of it, and every line of it in the finding's evidence.
+    const std::string severalLines = ErrorBlock<char>("Add header", "No version\r\nin C:\\A.exe\r\nCode 5");
+    failed = nlohmann::json::parse(JsonOf(ParseReport(severalLines)));
+    EXPECT_EQ(failed["run_error"]["error"], "No version\r\nin C:\\A.exe\r\nCode 5");
+    ASSERT_EQ(failed["findings"].size(), 1u);
+    EXPECT_EQ(failed["findings"][0]["lines"],
+              nlohmann::json::parse(R"([{"line":1,"text":"Unknown error:"},{"line":2,"text":"-Step = Add header"},)"
+                                    R"({"line":3,"text":"-Error = No version"},{"line":4,"text":"in C:\\A.exe"},)"
+                                    R"({"line":5,"text":"Code 5"}])"));
 
     std::ostringstream out;
     WriteJsonFailureLine(out, "x.log", "not-a-report", "wrong key");
