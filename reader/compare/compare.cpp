@@ -60,18 +60,32 @@ std::vector<LineChange> ChangedLines(const Entry& before, const Entry& after)
     return LineDiff(LineHashes(before), TextLines(before), LineHashes(after), TextLines(after));
 }
 
-// Items of one section by the key that identifies them in both reports (names without case).
-using Entries = std::map<std::string, Entry>;
+// An item's key and its place among the items of that key, ordered as the key written out with
+// " #n" from the second item on ("key", "key #2", ...), the order comparisons are listed in. The
+// written-out text alone does not tell items apart: an item's own text may end in " #2" (a product
+// "C:\P #2"), and only where the key ends tells it from the second "C:\P".
+struct NumberedKey {
+    explicit NumberedKey(const std::string& key, std::size_t nth = 1)
+        : text(nth == 1 ? key : key + " #" + std::to_string(nth)), keySize(key.size())
+    {
+    }
+    std::string text;
+    std::size_t keySize;  // where the key ends in text: what follows is the place, " #n"
+    auto operator<=>(const NumberedKey&) const = default;
+};
 
-// Adds an entry under key; an item whose key is taken already (two settings files whose names
-// the code page turned into the same "?") gets the next free "key #2", "key #3"..., so that no
-// item of the report is lost. Keys stay in report order in both reports, so the nth matches the nth.
+// Items of one section by the key that identifies them in both reports (names without case).
+using Entries = std::map<NumberedKey, Entry>;
+
+// Adds an entry under key as the next item of that key: an item whose key is taken already (two
+// settings files whose names the code page turned into the same "?") is the key's second, third...,
+// so that no item of the report is lost. Items keep report order in both reports, so the nth of a
+// key matches the nth.
 void Add(Entries& entries, const std::string& key, Entry entry)
 {
-    std::string free = key;
-    for (unsigned n = 2; entries.contains(free); ++n)
-        free = key + " #" + std::to_string(n);
-    entries.emplace(free, std::move(entry));
+    std::size_t nth = 1;
+    while (!entries.try_emplace(NumberedKey(key, nth), std::move(entry)).second)
+        ++nth;
 }
 
 void Diff(const std::string& section, const Entries& before, const Entries& after, std::vector<Change>& changes)
@@ -95,7 +109,7 @@ void Diff(const std::string& section, const Entries& before, const Entries& afte
 
 Entries StatusEntries(const ParsedReport& report)
 {
-    return {{"status", {"status", StatusName(report.status)}}};
+    return {{NumberedKey("status"), {"status", StatusName(report.status)}}};
 }
 
 Entries HeaderEntries(const ParsedReport& report)
@@ -108,7 +122,7 @@ Entries HeaderEntries(const ParsedReport& report)
         if (field.member == &ReportHeader::performedOn)
             continue;
         const std::string name(field.name);
-        entries[name] = {name, HeaderFieldText(*report.header, field)};
+        Add(entries, name, {name, HeaderFieldText(*report.header, field)});
     }
     return entries;
 }
@@ -141,7 +155,7 @@ Entries VirtualStoreEntries(const ParsedReport& report)
     std::string value = VirtualStoreKindName(outcome.kind);
     if (outcome.line)
         value += " " + outcome.path;
-    return {{"virtualstore", {"VirtualStore copy", value}}};
+    return {{NumberedKey("virtualstore"), {"VirtualStore copy", value}}};
 }
 
 Entries SettingsFileEntries(const ParsedReport& report)
@@ -189,14 +203,9 @@ KindRuns RunsByKey(const List& items)
     return runs;
 }
 
-// The nth item of a key is known by the key and its place, as Add names it: "key", "key #2", ...
-std::string NthKey(const ScanKey& key, std::size_t n)
-{
-    return n == 1 ? key.text : key.text + " #" + std::to_string(n);
-}
-
 // Libraries or programs compared as Diff compares entries, with the same changes in the same order:
-// the nth item of a key in one report against the nth of the same key in the other.
+// the nth item of a key in one report against the nth of the same key in the other, listed in the
+// order of NumberedKey.
 template <typename List>
 void DiffItems(const std::string& section, const List& before, const List& after, std::vector<Change>& changes)
 {
@@ -213,7 +222,7 @@ void DiffItems(const std::string& section, const List& before, const List& after
     };
     const KindRuns oldRuns = RunsByKey(before);
     const KindRuns newRuns = RunsByKey(after);
-    std::vector<std::pair<std::string, Change>> gone, added;
+    std::vector<std::pair<NumberedKey, Change>> gone, added;
     auto each = [](const std::vector<KindRun>& runs, std::size_t from, auto&& visit) {
         std::size_t n = 0;
         for (const KindRun& run : runs)
@@ -232,7 +241,7 @@ void DiffItems(const std::string& section, const List& before, const List& after
             const std::uint32_t oldKind = runs[a].kind, newKind = other[b].kind;
             if (value(before, oldKind) != value(after, newKind))
                 for (std::size_t k = 1; k <= stretch; ++k)
-                    gone.push_back({NthKey(key, n + k),
+                    gone.push_back({NumberedKey(key.text, n + k),
                                     {section, "changed", item(before, oldKind), value(before, oldKind),
                                      value(after, newKind)}});
             n += stretch;
@@ -243,16 +252,19 @@ void DiffItems(const std::string& section, const List& before, const List& after
         }
         const std::size_t common = n;
         each(runs, common, [&](std::size_t nth, std::uint32_t kind) {
-            gone.push_back({NthKey(key, nth), {section, "removed", item(before, kind), value(before, kind), std::nullopt}});
+            gone.push_back({NumberedKey(key.text, nth),
+                            {section, "removed", item(before, kind), value(before, kind), std::nullopt}});
         });
         each(other, common, [&](std::size_t nth, std::uint32_t kind) {
-            added.push_back({NthKey(key, nth), {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
+            added.push_back({NumberedKey(key.text, nth),
+                             {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
         });
     }
     for (const auto& [key, runs] : newRuns)
         if (!oldRuns.contains(key))
             each(runs, 0, [&](std::size_t nth, std::uint32_t kind) {
-                added.push_back({NthKey(key, nth), {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
+                added.push_back({NumberedKey(key.text, nth),
+                             {section, "added", item(after, kind), std::nullopt, value(after, kind)}});
             });
     for (auto* list : {&gone, &added}) {
         std::stable_sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x.first < y.first; });

@@ -307,3 +307,84 @@ TEST(CompareReports, ScanItemsAreKnownByFolderAndNameApart)
         EXPECT_EQ(scan, c.changes) << c.what;
     }
 }
+
+// Items that share a key are told apart by their place among them, never by text added to the key:
+// an item whose own text ends in " #2" next to two copies of another item is still itself, and the
+// copies are the ones added.
+TEST(CompareReports, AnItemsOwnNumberIsNotACopysPlace)
+{
+    auto products = [](std::vector<std::string_view> found) {
+        std::vector<std::string_view> lines{"[Check program versions]", "CSIDL_PROGRAM_FILESX86 =  C:\\P"};
+        lines.insert(lines.end(), found.begin(), found.end());
+        lines.insert(lines.end(), {"", ""});
+        return Lines(lines);
+    };
+    auto settings = [](std::vector<std::pair<std::string_view, std::string_view>> files) {
+        std::vector<std::string> lines{"[Read ini files]"};
+        for (const auto& [name, text] : files) {
+            const std::string frame(name.size(), '*');
+            lines.insert(lines.end(), {frame, std::string(name), frame, std::string(text), ""});
+        }
+        lines.push_back("");
+        std::vector<std::string_view> views(lines.begin(), lines.end());
+        return Lines(views);
+    };
+    auto report = [](const std::string& products, const std::string& settings, std::vector<std::string_view> errors) {
+        errors.insert(errors.begin(), {"", ""});
+        return Header() + products + kWriteTests + kVirtualStoreNone + settings + kScan + Lines(errors);
+    };
+    const std::string_view kOwn = "-Found C:\\P\\A.exe #2, version 3.0", kCopy = "-Found C:\\P\\A.exe, version 1.0";
+    const std::string kError = "-Error scanning directory C:\\D\\: Access denied";
+    const std::string kOwnError = kError + " #2";
+    auto finding = [](std::string message) {
+        return Finding{"settings-file-error", Severity::kWarning, std::move(message)};
+    };
+    struct Case {
+        const char* what;
+        std::string before, after;
+        std::vector<Finding> beforeFindings, afterFindings;  // in place of the reports' own
+        std::vector<Change> changes;                          // in the section of the row
+    };
+    const Case cases[] = {
+        {"a product",
+         report(products({kOwn}), kSettings, {}),
+         report(products({kCopy, kCopy, kOwn}), kSettings, {}),
+         {},
+         {},
+         {{"products", "added", "C:\\P\\A.exe", std::nullopt, "1.0"},
+          {"products", "added", "C:\\P\\A.exe", std::nullopt, "1.0"}}},
+        {"a settings file",
+         report(kProducts, settings({{"A.INI #2", "x=2"}}), {}),
+         report(kProducts, settings({{"A.INI", "x=1"}, {"A.INI", "x=1"}, {"A.INI #2", "x=2"}}), {}),
+         {},
+         {},
+         {{"settings-files", "added", "A.INI", std::nullopt, "read"},
+          {"settings-files", "added", "A.INI", std::nullopt, "read"}}},
+        {"a scan error line",
+         report(kProducts, kSettings, {kOwnError}),
+         report(kProducts, kSettings, {kError, kError, kOwnError}),
+         {},
+         {},
+         {{"scan-errors", "added", kError, std::nullopt, std::nullopt},
+          {"scan-errors", "added", kError, std::nullopt, std::nullopt}}},
+        {"a finding's message",
+         Complete(),
+         Complete(),
+         {finding("M #2")},
+         {finding("M"), finding("M"), finding("M #2")},
+         {{"findings", "added", "settings-file-error", std::nullopt, "M"},
+          {"findings", "added", "settings-file-error", std::nullopt, "M"}}},
+    };
+    for (const Case& c : cases) {
+        Compared before(c.before);
+        Compared after(c.after);
+        const std::string section = c.changes.front().section;
+        if (section == "findings")
+            before.findings = c.beforeFindings, after.findings = c.afterFindings;
+        std::vector<Change> changes;
+        for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+            if (change.section == section)
+                changes.push_back(change);
+        EXPECT_EQ(changes, c.changes) << c.what;
+    }
+}
