@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <compare>
 #include <map>
+#include <unordered_map>
 #include <string_view>
 
 #include "reader/base/ascii_text.h"
@@ -77,16 +78,23 @@ struct NumberedKey {
 // Items of one section by the key that identifies them in both reports (names without case).
 using Entries = std::map<NumberedKey, Entry>;
 
-// Adds an entry under key as the next item of that key: an item whose key is taken already (two
-// settings files whose names the code page turned into the same "?") is the key's second, third...,
-// so that no item of the report is lost. Items keep report order in both reports, so the nth of a
-// key matches the nth.
-void Add(Entries& entries, const std::string& key, Entry entry)
-{
-    std::size_t nth = 1;
-    while (!entries.try_emplace(NumberedKey(key, nth), std::move(entry)).second)
-        ++nth;
-}
+// Entries made one by one: an item whose key is taken already (two settings files whose names the
+// code page turned into the same "?") is the key's second, third..., so that no item of the report is
+// lost. Items keep report order in both reports, so the nth of a key matches the nth. Each key's
+// count is kept, so that many items of one key cost no more than as many of different keys.
+class EntryList {
+public:
+    void Add(const std::string& key, Entry entry)
+    {
+        std::size_t nth = ++counts_[key];
+        entries_.try_emplace(NumberedKey(key, nth), std::move(entry));
+    }
+    Entries Take() && { return std::move(entries_); }
+
+private:
+    Entries entries_;
+    std::unordered_map<std::string, std::size_t> counts_;
+};
 
 void Diff(const std::string& section, const Entries& before, const Entries& after, std::vector<Change>& changes)
 {
@@ -114,37 +122,37 @@ Entries StatusEntries(const ParsedReport& report)
 
 Entries HeaderEntries(const ParsedReport& report)
 {
-    Entries entries;
+    EntryList entries;
     if (!report.header)
-        return entries;
+        return std::move(entries).Take();
     for (const HeaderFieldSpec& field : kHeaderFields) {
         // The date of the run differs between any two reports and says nothing about the machine.
         if (field.member == &ReportHeader::performedOn)
             continue;
         const std::string name(field.name);
-        Add(entries, name, {name, HeaderFieldText(*report.header, field)});
+        entries.Add(name, {name, HeaderFieldText(*report.header, field)});
     }
-    return entries;
+    return std::move(entries).Take();
 }
 
 Entries ProductEntries(const ParsedReport& report)
 {
-    Entries entries;
+    EntryList entries;
     if (!report.products)
-        return entries;
+        return std::move(entries).Take();
     for (const Product& product : report.products->products)
-        Add(entries, AsciiUpper(product.path), {product.path, product.version});
-    return entries;
+        entries.Add(AsciiUpper(product.path), {product.path, product.version});
+    return std::move(entries).Take();
 }
 
 Entries WriteTestEntries(const ParsedReport& report)
 {
-    Entries entries;
+    EntryList entries;
     for (const DataFolder& folder : report.dataFolders) {
         const std::string verdict = WriteTestOutcomeName(folder);
-        Add(entries, folder.folder.label, {folder.folder.label, verdict + " (" + folder.folder.folder + ")"});
+        entries.Add(folder.folder.label, {folder.folder.label, verdict + " (" + folder.folder.folder + ")"});
     }
-    return entries;
+    return std::move(entries).Take();
 }
 
 Entries VirtualStoreEntries(const ParsedReport& report)
@@ -160,11 +168,11 @@ Entries VirtualStoreEntries(const ParsedReport& report)
 
 Entries SettingsFileEntries(const ParsedReport& report)
 {
-    Entries entries;
+    EntryList entries;
     for (const SettingsFile& file : report.settingsFiles)
-        Add(entries, file.name,
+        entries.Add(file.name,
             {file.name, file.read ? "read" : "not read", &report, file.read ? &file : nullptr});
-    return entries;
+    return std::move(entries).Take();
 }
 
 // The scan's items of one report by key (folder and name without case): for each key, its items'
@@ -286,10 +294,10 @@ void DiffPrograms(const ParsedReport& before, const ParsedReport& after, std::ve
 // Each error line on its own: a folder that can be read again is a change as much as a new one.
 Entries ScanErrorEntries(const ParsedReport& report)
 {
-    Entries entries;
+    EntryList entries;
     for (const ReportLine& line : report.errors)
-        Add(entries, line.text, {line.text, std::nullopt});
-    return entries;
+        entries.Add(line.text, {line.text, std::nullopt});
+    return std::move(entries).Take();
 }
 
 // A finding is known again by its code and subject. Findings without a subject (or with the same
@@ -297,7 +305,7 @@ Entries ScanErrorEntries(const ParsedReport& report)
 Entries FindingEntries(const std::vector<Finding>& findings, const std::map<std::string, unsigned>& sharedKeys,
                        const LineSections& sections, const std::vector<ReportSection>& notCompared)
 {
-    Entries entries;
+    EntryList entries;
     for (const Finding& finding : findings) {
         bool inNotCompared = false;
         for (const ReportLine& line : finding.lines)
@@ -307,10 +315,10 @@ Entries FindingEntries(const std::vector<Finding>& findings, const std::map<std:
             continue;
         std::string item = finding.code + (finding.subject.empty() ? "" : " " + finding.subject);
         auto shared = sharedKeys.find(item);
-        Add(entries, shared != sharedKeys.end() && shared->second > 1 ? item + "\n" + finding.message : item,
+        entries.Add(shared != sharedKeys.end() && shared->second > 1 ? item + "\n" + finding.message : item,
             {item, finding.message});
     }
-    return entries;
+    return std::move(entries).Take();
 }
 
 void CountKeys(const std::vector<Finding>& findings, std::map<std::string, unsigned>& most)
