@@ -25,15 +25,61 @@ char HexDigit(unsigned value)
     return "0123456789abcdef"[value & 0xF];
 }
 
-// One character of UTF-8 at the start of text: its length and code point when well formed, else
-// the length of its maximal ill-formed part (at least 1).
-struct Utf8Char {
-    std::size_t length;
-    bool valid;
-    char32_t code;
-};
+bool IsShownAsEscape(unsigned char ascii, LineEnds lineEnds)
+{
+    if (ascii == '\n' || ascii == '\r')
+        return lineEnds == LineEnds::kEscaped;
+    return (ascii < 0x20 && ascii != '\t') || ascii == 0x7F;
+}
 
-Utf8Char CharAt(std::string_view text)
+// Walks text, copying runs that stay as they are and handing each character that does not to
+// replace, which appends what stands for it.
+template <typename Replace>
+void Rewrite(std::string_view text, std::string& out, LineEnds lineEnds, bool escape, Replace replace)
+{
+    std::size_t runStart = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::uint64_t word;
+        while (text.size() - at >= sizeof word &&
+               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
+            at += sizeof word;
+        if (at >= text.size())
+            break;
+        Utf8Char c = Utf8CharAt(text.substr(at));
+        bool shownAsEscape = c.code < 0x80 ? IsShownAsEscape(static_cast<unsigned char>(c.code), lineEnds)
+                                           : IsEscapedCodePoint(c.code);
+        bool kept = c.valid && !(escape && shownAsEscape);
+        if (kept) {
+            at += c.length;
+            continue;
+        }
+        out.append(text.substr(runStart, at - runStart));
+        replace(c, out);
+        at += c.length;
+        runStart = at;
+    }
+    out.append(text.substr(runStart));
+}
+
+void AppendEscapeOrReplacement(const Utf8Char& c, std::string& out)
+{
+    if (!c.valid) {
+        out += kReplacement;
+    } else if (c.code < 0x80) {
+        out += "\\x";
+        out += HexDigit(c.code >> 4);
+        out += HexDigit(c.code);
+    } else {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += HexDigit(c.code >> shift);
+    }
+}
+
+}  // namespace
+
+Utf8Char Utf8CharAt(std::string_view text)
 {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
@@ -70,65 +116,11 @@ Utf8Char CharAt(std::string_view text)
     return {length, true, code};
 }
 
-bool IsShownAsEscape(char32_t code)
+bool IsEscapedCodePoint(char32_t code)
 {
     return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
-
-bool IsShownAsEscape(unsigned char ascii, LineEnds lineEnds)
-{
-    if (ascii == '\n' || ascii == '\r')
-        return lineEnds == LineEnds::kEscaped;
-    return (ascii < 0x20 && ascii != '\t') || ascii == 0x7F;
-}
-
-// Walks text, copying runs that stay as they are and handing each character that does not to
-// replace, which appends what stands for it.
-template <typename Replace>
-void Rewrite(std::string_view text, std::string& out, LineEnds lineEnds, bool escape, Replace replace)
-{
-    std::size_t runStart = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::uint64_t word;
-        while (text.size() - at >= sizeof word &&
-               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
-            at += sizeof word;
-        if (at >= text.size())
-            break;
-        Utf8Char c = CharAt(text.substr(at));
-        bool shownAsEscape = c.code < 0x80 ? IsShownAsEscape(static_cast<unsigned char>(c.code), lineEnds)
-                                           : IsShownAsEscape(c.code);
-        bool kept = c.valid && !(escape && shownAsEscape);
-        if (kept) {
-            at += c.length;
-            continue;
-        }
-        out.append(text.substr(runStart, at - runStart));
-        replace(c, out);
-        at += c.length;
-        runStart = at;
-    }
-    out.append(text.substr(runStart));
-}
-
-void AppendEscapeOrReplacement(const Utf8Char& c, std::string& out)
-{
-    if (!c.valid) {
-        out += kReplacement;
-    } else if (c.code < 0x80) {
-        out += "\\x";
-        out += HexDigit(c.code >> 4);
-        out += HexDigit(c.code);
-    } else {
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += HexDigit(c.code >> shift);
-    }
-}
-
-}  // namespace
 
 void EscapeControls(std::string_view utf8, std::string& out, LineEnds lineEnds)
 {

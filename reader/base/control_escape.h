@@ -25,3 +25,16 @@ std::string ShownText(std::string_view text);
 // Appends text to out with each ill-formed piece of UTF-8 replaced as EscapeControls does, and
 // nothing else changed.
 void AppendValidUtf8(std::string_view text, std::string& out);
+
+// One character of UTF-8 at the start of text (not empty): its length and code point when well
+// formed, else the length of its maximal ill-formed part (at least 1), which stands as one U+FFFD.
+struct Utf8Char {
+    std::size_t length;
+    bool valid;
+    char32_t code;
+};
+Utf8Char Utf8CharAt(std::string_view text);
+
+// The code points above ASCII that every output shows as a \u escape: the C1 controls and the
+// bidirectional controls.
+bool IsEscapedCodePoint(char32_t code);

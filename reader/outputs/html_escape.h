@@ -6,3 +6,6 @@
 // the bidirectional controls shown as escapes (\x1b, \u202e) as in the reader's text, so that they
 // cannot reorder the page's own words. Line ends stay; the page shows CR LF as one.
 std::string HtmlEscaped(std::string_view text);
+
+// The same appended to out, for long texts written a line or a piece at a time into one buffer.
+void AppendHtmlEscaped(std::string_view text, std::string& out);

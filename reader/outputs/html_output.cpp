@@ -1,5 +1,7 @@
 #include "reader/outputs/html_output.h"
 
+#include <charconv>
+
 #include "reader/findings/evidence_quote.h"
 
 #include "reader/base/web_address.h"
@@ -158,20 +160,31 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
     out << "<section id=\"report-text\"><h2>Whole report</h2>\n<details><summary>" << report.lineCount
         << " lines</summary><pre>";
     // Each line starts with its anchor (id "L" and its number) for the evidence links.
+    // Both buffers live for the whole text: a piece costs no allocation, and the page goes to the
+    // stream a piece at a time rather than a line at a time.
     std::size_t number = 0;
     bool atLineStart = true;
+    std::string escaped;
+    std::string page;
     reportText([&](std::string_view text) {
         // Escaping makes no line end of its own: the escaped piece has the text's line ends.
-        const std::string escaped = HtmlEscaped(text);
+        escaped.clear();
+        AppendHtmlEscaped(text, escaped);
+        page.clear();
         for (std::string_view piece = escaped; !piece.empty();) {
-            if (atLineStart)
-                out << "<a id=\"L" << ++number << "\"></a>";
+            if (atLineStart) {
+                char digits[24];
+                page += "<a id=\"L";
+                page.append(digits, std::to_chars(digits, digits + sizeof digits, ++number).ptr);
+                page += "\"></a>";
+            }
             std::size_t end = piece.find('\n');
             std::size_t length = end == std::string_view::npos ? piece.size() : end + 1;
-            out << piece.substr(0, length);
+            page.append(piece.substr(0, length));
             atLineStart = end != std::string_view::npos;
             piece.remove_prefix(length);
         }
+        out << page;
     });
     out << "</pre></details></section>\n";
 }

@@ -5,6 +5,7 @@
 #include "reader/compare/report_sections.h"
 #include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
+#include "reader/outputs/json_string.h"
 
 namespace {
 
@@ -99,16 +100,32 @@ void Member(std::ostream& out, bool& first, std::string_view key, const Json& va
     first = false;
 }
 
+// Escaped text gathers in a buffer of about this size before it goes to the stream, so that a text of
+// millions of short lines costs neither an allocation nor a stream call per line.
+constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+
+void FlushWhenFull(std::ostream& out, std::string& buffer)
+{
+    if (buffer.size() >= kWriteBufferBytes) {
+        out << buffer;
+        buffer.clear();
+    }
+}
+
 // A settings file's text as one JSON string, read back from the report and written a line at a time:
 // each line's escaped form is the part of the whole text's (line ends stand between whole lines).
 void WriteSettingsTextJson(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
 {
-    out << '"';
+    std::string buffer = "\"";
+    buffer.reserve(kWriteBufferBytes + 4096);
     ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
-        std::string dumped = Dumped(Json(line));
-        out << (number > file.firstTextLine ? "\\r\\n" : "") << std::string_view(dumped).substr(1, dumped.size() - 2);
+        if (number > file.firstTextLine)
+            buffer += "\\r\\n";
+        AppendJsonStringBody(line, buffer);
+        FlushWhenFull(out, buffer);
     });
-    out << '"';
+    buffer += '"';
+    out << buffer;
 }
 
 // Writes ,"key":[...], each element written by each(write) as it goes: a list of millions of
@@ -154,10 +171,16 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
                                    {"message", finding.message}});
         head.pop_back();  // the closing brace: the lines follow
         out << (f ? "," : "") << head << ",\"lines\":[";
+        std::string buffer;
         VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
-            out << (index ? "," : "") << "{\"line\":" << line.number << ",\"text\":" << Dumped(Json(line.text)) << "}";
+            buffer += index ? ",{\"line\":" : "{\"line\":";
+            buffer += std::to_string(line.number);
+            buffer += ",\"text\":\"";
+            AppendJsonStringBody(line.text, buffer);
+            buffer += "\"}";
+            FlushWhenFull(out, buffer);
         });
-        out << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
+        out << buffer << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
     }
     out << "]";
 }

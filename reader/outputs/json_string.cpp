@@ -1,0 +1,105 @@
+#include "reader/outputs/json_string.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "reader/base/control_escape.h"
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+bool HasByte(std::uint64_t word, unsigned char value)
+{
+    std::uint64_t x = word ^ (kOnes * value);
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// Whether any of eight bytes may need a look: a control, a quote, a backslash, DEL or any byte of
+// a longer UTF-8 character. Plain ASCII text is skipped eight bytes at a time.
+bool MayNeedLook(std::uint64_t word)
+{
+    bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+    return below0x20 || (word & kHighBits) != 0 || HasByte(word, '"') || HasByte(word, '\\') || HasByte(word, 0x7F);
+}
+
+void AppendUnicodeEscape(char32_t code, std::string& out)
+{
+    char escape[6] = {'\\', 'u'};
+    for (int i = 0; i < 4; ++i)
+        escape[2 + i] = "0123456789abcdef"[(code >> (12 - 4 * i)) & 0xF];
+    out.append(escape, sizeof escape);
+}
+
+// The escape of an ASCII byte, or nothing when it stands as it is.
+std::string_view ShortEscape(unsigned char c)
+{
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return {};
+    }
+}
+
+bool IsJsonEscaped(char32_t code)
+{
+    // U+2028 and U+2029 end lines for some consumers, which must still see one object per line.
+    return IsEscapedCodePoint(code) || code == 0x2028 || code == 0x2029;
+}
+
+}  // namespace
+
+void AppendJsonStringBody(std::string_view text, std::string& out)
+{
+    std::size_t runStart = 0;
+    std::size_t at = 0;
+    auto flushRun = [&] { out.append(text.data() + runStart, at - runStart); };
+    while (at < text.size()) {
+        std::uint64_t word;
+        while (text.size() - at >= sizeof word &&
+               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
+            at += sizeof word;
+        if (at >= text.size())
+            break;
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            bool plain = byte >= 0x20 && byte != '"' && byte != '\\' && byte != 0x7F;
+            if (!plain) {
+                flushRun();
+                std::string_view escape = ShortEscape(byte);
+                if (escape.empty())
+                    AppendUnicodeEscape(byte, out);
+                else
+                    out.append(escape);
+                runStart = at + 1;
+            }
+            ++at;
+            continue;
+        }
+        Utf8Char c = Utf8CharAt(text.substr(at));
+        if (!c.valid || IsJsonEscaped(c.code)) {
+            flushRun();
+            if (c.valid)
+                AppendUnicodeEscape(c.code, out);
+            else
+                out.append("\xEF\xBF\xBD");  // U+FFFD
+            runStart = at + c.length;
+        }
+        at += c.length;
+    }
+    flushRun();
+}
