@@ -1,4 +1,5 @@
 #include "reader/base/control_escape.h"
+#include "reader/base/plain_words.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,17 +8,10 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Whether any of eight bytes may need a look (a control, DEL or any byte of a longer UTF-8
-// character), by the classic bit tricks for a byte below a bound and a byte equal to a value, so
-// that plain ASCII text is skipped quickly.
+// Whether any of eight bytes may need a look: a control, DEL or any byte of a longer UTF-8 character.
 bool MayNeedLook(std::uint64_t word)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
-    std::uint64_t del = word ^ (kOnes * 0x7F);
-    bool hasDel = ((del - kOnes) & ~del & kHighBits) != 0;
-    return below0x20 || hasDel || (word & kHighBits) != 0;
+    return HasByteBelow(word, 0x20) || HasByte(word, 0x7F) || HasNonAscii(word);
 }
 
 char HexDigit(unsigned value)
@@ -40,10 +34,7 @@ void Rewrite(std::string_view text, std::string& out, LineEnds lineEnds, bool es
     std::size_t runStart = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        std::uint64_t word;
-        while (text.size() - at >= sizeof word &&
-               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
-            at += sizeof word;
+        at = SkipPlainWords(text, at, MayNeedLook);
         if (at >= text.size())
             break;
         Utf8Char c = Utf8CharAt(text.substr(at));

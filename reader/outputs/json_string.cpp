@@ -4,24 +4,16 @@
 #include <cstring>
 
 #include "reader/base/control_escape.h"
+#include "reader/base/plain_words.h"
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-bool HasByte(std::uint64_t word, unsigned char value)
-{
-    std::uint64_t x = word ^ (kOnes * value);
-    return ((x - kOnes) & ~x & kHighBits) != 0;
-}
 
 // Whether any of eight bytes may need a look: a control, a quote, a backslash, DEL or any byte of
 // a longer UTF-8 character. Plain ASCII text is skipped eight bytes at a time.
 bool MayNeedLook(std::uint64_t word)
 {
-    bool below0x20 = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
-    return below0x20 || (word & kHighBits) != 0 || HasByte(word, '"') || HasByte(word, '\\') || HasByte(word, 0x7F);
+    return HasByteBelow(word, 0x20) || HasNonAscii(word) || HasByte(word, '"') || HasByte(word, '\\') ||
+           HasByte(word, 0x7F);
 }
 
 void AppendUnicodeEscape(char32_t code, std::string& out)
@@ -69,10 +61,7 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
     std::size_t at = 0;
     auto flushRun = [&] { out.append(text.data() + runStart, at - runStart); };
     while (at < text.size()) {
-        std::uint64_t word;
-        while (text.size() - at >= sizeof word &&
-               (std::memcpy(&word, text.data() + at, sizeof word), !MayNeedLook(word)))
-            at += sizeof word;
+        at = SkipPlainWords(text, at, MayNeedLook);
         if (at >= text.size())
             break;
         unsigned char byte = static_cast<unsigned char>(text[at]);
