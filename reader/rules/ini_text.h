@@ -1,10 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reader/model/report_model.h"
+#include "reader/rules/name_pattern.h"
 
 // A settings file's text read as Windows' profile functions (GetPrivateProfileString) read it:
 // "[section]" lines, "key=value" lines, ";" comments; names and values without the blanks around
@@ -27,6 +29,13 @@ struct IniSection {
 struct IniWanted {
     std::set<std::string> sections;
     std::set<std::string> keys;
+    // The names of the files the rules look into: no other file's text is read back.
+    std::vector<const NamePattern*> files;
+
+    bool WantsFile(std::string_view name) const
+    {
+        return std::any_of(files.begin(), files.end(), [&](const NamePattern* file) { return file->Matches(name); });
+    }
 };
 
 class IniText {

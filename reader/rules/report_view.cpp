@@ -142,8 +142,10 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     if (report.virtualStore && report.Reached(ReportSection::kSettingsFiles))
         view.virtualStore =
             ViewVirtualStore{report.virtualStore->kind, report.virtualStore->path, report.virtualStore->line};
+    // Reading a text back costs a pass over the report: only the files a rule looks into are read.
     for (const SettingsFile& file : report.settingsFiles)
         if (file.read)
-            view.settingsFiles.push_back({file.name, {file.line, file.name}, IniOf(report, file, settings)});
+            view.settingsFiles.push_back({file.name, {file.line, file.name},
+                                          settings.WantsFile(file.name) ? IniOf(report, file, settings) : IniText(&settings)});
     return view;
 }

@@ -298,6 +298,7 @@ IniWanted SettingsWanted(const RuleSet& rules)
     auto add = [&](const std::vector<Condition>& conditions) {
         for (const Condition& condition : conditions)
             if (const auto* setting = std::get_if<SettingCondition>(&condition)) {
+                wanted.files.push_back(&setting->file);
                 wanted.sections.insert(AsciiUpper(setting->section));
                 if (setting->key)
                     wanted.keys.insert(AsciiUpper(*setting->key));
