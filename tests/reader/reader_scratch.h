@@ -14,6 +14,11 @@
 #include "reader/program/reader.h"
 #include "tests/reader/json_schema_check.h"
 
+// Report keys of the GUID form, made up for the tests: the one the reports are made with, and
+// another, wrong for them.
+inline const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
+inline const std::string kOtherKey = "0B1C2D3E-93B4-4D5E-8A7F-6F2C0E1A4F50";
+
 struct ReaderResult {
     int status;
     std::string out;

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
-const std::string kOtherKey = "0B1C2D3E-93B4-4D5E-8A7F-6F2C0E1A4F50";
 const std::string kRussian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
 
 using Result = ReaderResult;

@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A GUID of the report key's form, made up for the tests.
-const std::string kKey = "6F2C0E1A-93B4-4D5E-8A7F-0B1C2D3E4F50";
 // The ANSI (code page 1252) report: 0xE9 is "é".
 const std::string kReport = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xe9\\Parsine.exe\r\n";
 const std::string kReportUtf8 = "Dorvex.exe, version 1.0.0.1\r\n\r\n-Found C:\\Caf\xc3\xa9\\Parsine.exe\r\n";
