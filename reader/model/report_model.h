@@ -23,6 +23,14 @@ struct ReportLine {
     bool operator==(const ReportLine&) const = default;
 };
 
+// A line as the parser passes it on: its text lives only until the next line, and is copied into a
+// ReportLine only where the model keeps it (most lines are only looked at).
+struct ReportLineView {
+    std::size_t number = 0;
+    std::string_view text;
+    operator ReportLine() const { return {number, std::string(text)}; }
+};
+
 enum class ReportStatus {
     kOk,          // a header and every stage up to the end of the drive scan, last line ended
     kCutShort,    // began like a report but ends before the end of its drive scan, or inside a line

@@ -29,7 +29,7 @@ std::size_t FolderStart(std::string_view rest)
 }
 
 // name + " (" + version + ") in " + folder. Whatever the split, the parts make the line again.
-std::optional<Library> ParseLibrary(const ReportLine& line)
+std::optional<Library> ParseLibrary(const ReportLineView& line)
 {
     std::optional<std::string_view> rest = After(line.text, kLibraryFoundPrefix);
     if (!rest)
@@ -45,7 +45,7 @@ std::optional<Library> ParseLibrary(const ReportLine& line)
                    line.number};
 }
 
-std::optional<Program> ParseProgram(const ReportLine& line)
+std::optional<Program> ParseProgram(const ReportLineView& line)
 {
     std::optional<std::string_view> rest = After(line.text, kProgramFoundPrefix);
     if (!rest)
@@ -75,9 +75,9 @@ void DriveScanParser::Begin()
     firstError_ = report_.errors.size();
 }
 
-bool DriveScanParser::Line(const ReportLine& line)
+bool DriveScanParser::Line(const ReportLineView& line)
 {
-    const std::string& text = line.text;
+    const std::string_view text = line.text;
     std::optional<State> next;
     switch (state_) {
     case State::kStart:

@@ -17,7 +17,7 @@ public:
     // The scan begins here: what it takes from now on can be given back.
     void Begin();
     // Takes the line into the report when it fits the scan where it stands; false: nothing taken.
-    bool Line(const ReportLine& line);
+    bool Line(const ReportLineView& line);
     // Removes from the report what the scan took since Begin and gives back its lines, in order,
     // as the program wrote them.
     std::vector<ReportLine> GiveBack();

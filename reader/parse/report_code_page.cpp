@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/base/ascii_text.h"
+#include "reader/base/plain_words.h"
 #include "reader/codepage/code_page_guess.h"
 #include "reader/codepage/utf8_text.h"
 #include "report_format/report_lines.h"
@@ -17,7 +18,9 @@ constexpr unsigned kUtf8CodePage = 65001;
 
 bool IsAscii(std::string_view bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::size_t rest = SkipPlainWords(bytes, 0, HasNonAscii);
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(rest), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 ReportCodePage::ReportCodePage(std::optional<unsigned> option)

@@ -23,7 +23,7 @@ const std::array<Heading, 5> kHeadings = {{
 }};
 
 // label + " = " + " " + folder: the label's own blank and the one that separates the value.
-std::optional<FolderLine> ParseFolderLine(const ReportLine& line, std::string_view label)
+std::optional<FolderLine> ParseFolderLine(const ReportLineView& line, std::string_view label)
 {
     std::optional<std::string_view> rest = After(line.text, FolderLabel<char>(label));
     if (!rest)
@@ -69,7 +69,7 @@ bool ReportLayoutParser::TakeHeading(std::string_view text)
 
 void ReportLayoutParser::Line(std::size_t number, std::string_view text)
 {
-    ReportLine line{number, std::string(text)};
+    const ReportLineView line{number, text};
     if (rejected_)
         return;
     if (report_.lastSection == ReportSection::kStart) {
@@ -105,7 +105,7 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
     }
 }
 
-void ReportLayoutParser::StartLine(const ReportLine& line)
+void ReportLayoutParser::StartLine(const ReportLineView& line)
 {
     if (std::optional<std::string_view> version = After(line.text, kProgramVersionPrefix)) {
         report_.header.emplace();
@@ -119,7 +119,7 @@ void ReportLayoutParser::StartLine(const ReportLine& line)
     }
 }
 
-void ReportLayoutParser::HeaderLine(const ReportLine& line)
+void ReportLayoutParser::HeaderLine(const ReportLineView& line)
 {
     ReportHeader& header = *report_.header;
     for (const HeaderFieldSpec& spec : kHeaderFields) {
@@ -141,7 +141,7 @@ void ReportLayoutParser::HeaderLine(const ReportLine& line)
         report_.unrecognised.push_back(line);
 }
 
-void ReportLayoutParser::ErrorBlockLine(const ReportLine& line)
+void ReportLayoutParser::ErrorBlockLine(const ReportLineView& line)
 {
     RunError& error = *report_.runError;
     if (std::optional<std::string_view> step = After(line.text, kErrorStepPrefix)) {
@@ -156,14 +156,14 @@ void ReportLayoutParser::ErrorBlockLine(const ReportLine& line)
 }
 
 // The message's first line or one that continues it: the message runs on to the block's blank line.
-bool ReportLayoutParser::ErrorMessageLine(const ReportLine& line)
+bool ReportLayoutParser::ErrorMessageLine(const ReportLineView& line)
 {
     RunError& error = *report_.runError;
     if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
         error.error = {line.number, std::string(*message)};
         errorTextOpen_ = true;
     } else if (errorTextOpen_ && !line.text.empty()) {
-        error.error.text += "\r\n" + line.text;
+        error.error.text.append("\r\n").append(line.text);
     } else {
         return false;
     }
@@ -171,7 +171,7 @@ bool ReportLayoutParser::ErrorMessageLine(const ReportLine& line)
     return true;
 }
 
-void ReportLayoutParser::ProductLine(const ReportLine& line)
+void ReportLayoutParser::ProductLine(const ReportLineView& line)
 {
     ProductStage& stage = *report_.products;
     constexpr std::string_view kVersion = kProductVersionSeparator;
@@ -192,7 +192,7 @@ void ReportLayoutParser::ProductLine(const ReportLine& line)
     }
 }
 
-void ReportLayoutParser::WriteTestLine(const ReportLine& line)
+void ReportLayoutParser::WriteTestLine(const ReportLineView& line)
 {
     for (std::string_view label : kDataFolders) {
         if (std::optional<FolderLine> folder = ParseFolderLine(line, label)) {
@@ -211,7 +211,7 @@ void ReportLayoutParser::WriteTestLine(const ReportLine& line)
     }
 }
 
-void ReportLayoutParser::VirtualStoreLine(const ReportLine& line)
+void ReportLayoutParser::VirtualStoreLine(const ReportLineView& line)
 {
     using Kind = VirtualStoreOutcome::Kind;
     VirtualStoreOutcome& outcome = *report_.virtualStore;
@@ -230,7 +230,7 @@ void ReportLayoutParser::VirtualStoreLine(const ReportLine& line)
 // A settings file's text may hold "Scanning..." and lines of the scan's form: a "Scanning..." line
 // begins the drive scan only where the run can write it, and only while every line after it fits
 // the scan; a frame, name and frame can never follow it.
-void ReportLayoutParser::SettingsLine(const ReportLine& line)
+void ReportLayoutParser::SettingsLine(const ReportLineView& line)
 {
     if (scanning_) {
         if (scan_.Line(line))
@@ -245,7 +245,7 @@ void ReportLayoutParser::SettingsLine(const ReportLine& line)
     SettingsText(line);
 }
 
-void ReportLayoutParser::SettingsText(const ReportLine& line)
+void ReportLayoutParser::SettingsText(const ReportLineView& line)
 {
     settings_.Line(line.number, line.text);
     scanMayFollow_ = line.text.empty() || settings_.FileJustStarted();
@@ -255,14 +255,14 @@ void ReportLayoutParser::SettingsText(const ReportLine& line)
 void ReportLayoutParser::GiveBackScan()
 {
     std::vector<ReportLine> lines = scan_.GiveBack();
-    SettingsText(*scanning_);
+    SettingsText({scanning_->number, scanning_->text});
     scanning_.reset();
     for (const ReportLine& line : lines)
-        SettingsText(line);
+        SettingsText({line.number, line.text});
 }
 
 // Only a scan entered at a stray heading (a report without the settings files stage) gets here.
-void ReportLayoutParser::ScanLine(const ReportLine& line)
+void ReportLayoutParser::ScanLine(const ReportLineView& line)
 {
     if (!scan_.Line(line))
         report_.unrecognised.push_back(line);
@@ -270,7 +270,7 @@ void ReportLayoutParser::ScanLine(const ReportLine& line)
 
 void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
 {
-    ReportLine line{number, std::string(text)};
+    const ReportLineView line{number, text};
     report_.unendedLine = line;
     if (rejected_)
         return;

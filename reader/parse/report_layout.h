@@ -21,17 +21,17 @@ public:
     void End();
 
 private:
-    void StartLine(const ReportLine& line);
-    void HeaderLine(const ReportLine& line);
-    void ErrorBlockLine(const ReportLine& line);
-    bool ErrorMessageLine(const ReportLine& line);
-    void ProductLine(const ReportLine& line);
-    void WriteTestLine(const ReportLine& line);
-    void VirtualStoreLine(const ReportLine& line);
-    void SettingsLine(const ReportLine& line);
-    void SettingsText(const ReportLine& line);
+    void StartLine(const ReportLineView& line);
+    void HeaderLine(const ReportLineView& line);
+    void ErrorBlockLine(const ReportLineView& line);
+    bool ErrorMessageLine(const ReportLineView& line);
+    void ProductLine(const ReportLineView& line);
+    void WriteTestLine(const ReportLineView& line);
+    void VirtualStoreLine(const ReportLineView& line);
+    void SettingsLine(const ReportLineView& line);
+    void SettingsText(const ReportLineView& line);
     void GiveBackScan();
-    void ScanLine(const ReportLine& line);
+    void ScanLine(const ReportLineView& line);
     bool TakeHeading(std::string_view text);
     void Enter(ReportSection section);
 

@@ -12,6 +12,8 @@ public:
     explicit ReportLineDecoder(unsigned codePage) : converter_(codePage) {}
 
     std::string Utf8(std::string_view bytes);
+    // The same into utf8, whose buffer is reused: no allocation per line.
+    void Decode(std::string_view bytes, std::string& utf8);
 
 private:
     // One converter for the whole report: setting one up costs far more than a line's conversion.

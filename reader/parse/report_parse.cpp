@@ -22,9 +22,14 @@ void ReportParser::TakeLine(std::string_view bytes)
 {
     ++report_.lineCount;
     codePage_.Line(bytes);
-    // A line of ASCII reads alike in every code page; the others wait until it is known.
+    // A line of ASCII reads alike in every code page; the others wait until it is known. Most lines
+    // pass at once, without a copy.
+    if (waiting_.empty() && (codePage_.Known() || IsAscii(bytes))) {
+        layout_->Line(report_.lineCount, Utf8Line(bytes));
+        return;
+    }
     waiting_.emplace_back(bytes);
-    if ((waiting_.size() == 1 && IsAscii(bytes)) || codePage_.Known())
+    if (codePage_.Known())
         PassWaiting();
 }
 
@@ -33,7 +38,7 @@ void ReportParser::PassWaiting()
     std::size_t number = report_.lineCount - waiting_.size();
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         ++number;
-        std::string utf8 = Utf8Line(waiting_[i]);
+        std::string_view utf8 = Utf8Line(waiting_[i]);
         if (ended_ && i + 1 == waiting_.size())
             layout_->UnendedLine(number, utf8);
         else
@@ -42,14 +47,16 @@ void ReportParser::PassWaiting()
     waiting_.clear();
 }
 
-// Only a line that leaves ASCII needs the code page, and so the decoder made for it.
-std::string ReportParser::Utf8Line(std::string_view bytes)
+// Only a line that leaves ASCII needs the code page, and so the decoder made for it. The view lasts
+// until the next line.
+std::string_view ReportParser::Utf8Line(std::string_view bytes)
 {
     if (IsAscii(bytes))
-        return std::string(bytes);
+        return bytes;
     if (!decoder_)
         decoder_.emplace(codePage_.CodePage());
-    return decoder_->Utf8(bytes);
+    decoder_->Decode(bytes, utf8_);
+    return utf8_;
 }
 
 ParsedReport ReportParser::Finish()

@@ -31,7 +31,7 @@ public:
 private:
     void TakeLine(std::string_view bytes);
     void PassWaiting();
-    std::string Utf8Line(std::string_view bytes);
+    std::string_view Utf8Line(std::string_view bytes);
 
     ParsedReport report_;
     std::unique_ptr<ReportLayoutParser> layout_;
@@ -40,6 +40,7 @@ private:
     // Made once the code page is known: setting one up costs far more than a line's conversion.
     std::optional<ReportLineDecoder> decoder_;
     std::vector<std::string> waiting_;  // lines that wait for the code page
+    std::string utf8_;                  // the last line converted, its buffer reused
     bool ended_ = false;                // the line being passed is the unended last one
 };
 

@@ -1,5 +1,7 @@
 #include "reader/parse/settings_files_parse.h"
 
+#include <utility>
+
 #include "reader/base/ascii_text.h"
 #include "report_format/report_lines.h"
 
@@ -38,59 +40,73 @@ SettingsFilesParser::SettingsFilesParser(std::vector<SettingsFile>& files, std::
 {
 }
 
-bool SettingsFilesParser::StartsFile(const ReportLine& lastFrame) const
+bool SettingsFilesParser::StartsFile(std::string_view lastFrame) const
 {
     const std::string& frame = window_[0].text;
-    return IsFrame(frame) && lastFrame.text == frame && IsSettingsFileName(window_[1].text, frame.size());
+    return IsFrame(frame) && lastFrame == frame && IsSettingsFileName(window_[1].text, frame.size());
 }
 
 void SettingsFilesParser::Line(std::size_t number, std::string_view text)
 {
-    ReportLine line{number, std::string(text)};
-    fileJustStarted_ = window_.size() == 2 && StartsFile(line);
+    fileJustStarted_ = held_ == 2 && StartsFile(text);
     if (fileJustStarted_) {
         files_.push_back({window_[1].text, window_[1].number, number + 1});
         linesOfFile_ = 0;
-        window_.clear();
+        held_ = 0;
         return;
     }
-    if (window_.size() == 2) {
-        Take(window_.front());
-        window_.erase(window_.begin());
+    if (held_ == 2) {
+        Take(window_[0].number, window_[0].text);
+        std::swap(window_[0], window_[1]);
+        held_ = 1;
     }
-    window_.push_back(std::move(line));
+    // Only a frame begins a file: a line after no frame is text at once, without being held.
+    if (held_ == 1 && !IsFrame(window_[0].text)) {
+        Take(window_[0].number, window_[0].text);
+        held_ = 0;
+    }
+    if (held_ == 0 && !IsFrame(text)) {
+        Take(number, text);
+        return;
+    }
+    window_[held_].number = number;
+    window_[held_].text.assign(text);
+    ++held_;
 }
 
 void SettingsFilesParser::UnendedLine(std::size_t number, std::string_view text)
 {
-    for (const ReportLine& line : window_)
-        Take(line);
-    window_.clear();
+    TakeHeld();
     fileJustStarted_ = false;
-    Take({number, std::string(text)});
+    Take(number, text);
 }
 
-void SettingsFilesParser::Take(const ReportLine& line)
+void SettingsFilesParser::TakeHeld()
+{
+    for (std::size_t i = 0; i < held_; ++i)
+        Take(window_[i].number, window_[i].text);
+    held_ = 0;
+}
+
+void SettingsFilesParser::Take(std::size_t number, std::string_view text)
 {
     if (files_.empty()) {
         // Before the first file only the closing empty line of a stage whose entries were all folders.
-        if (!line.text.empty())
-            unrecognised_.push_back(line);
+        if (!text.empty())
+            unrecognised_.push_back({number, std::string(text)});
         return;
     }
     SettingsFile& file = files_.back();
     ++linesOfFile_;
     textHashBeforeLast_ = file.textHash;
     file.textLines = linesOfFile_;
-    file.textHash = TextLinesHash(file.textHash, line.text);
-    lastLineEmpty_ = line.text.empty();
+    file.textHash = TextLinesHash(file.textHash, text);
+    lastLineEmpty_ = text.empty();
 }
 
 void SettingsFilesParser::End(bool stageComplete)
 {
-    for (const ReportLine& line : window_)
-        Take(line);
-    window_.clear();
+    TakeHeld();
     if (files_.empty())
         return;
     SettingsFile& last = files_.back();

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,13 +27,16 @@ public:
     void End(bool stageComplete);
 
 private:
-    void Take(const ReportLine& line);
-    bool StartsFile(const ReportLine& lastFrame) const;
+    void Take(std::size_t number, std::string_view text);
+    void TakeHeld();
+    bool StartsFile(std::string_view lastFrame) const;
 
     std::vector<SettingsFile>& files_;
     std::vector<ReportLine>& unrecognised_;
-    // The last two lines, held until it is clear whether they begin a frame, name and frame.
-    std::vector<ReportLine> window_;
+    // The last two lines, held until it is clear whether they begin a frame, name and frame; their
+    // strings are reused from line to line.
+    std::array<ReportLine, 2> window_;
+    std::size_t held_ = 0;
     std::size_t linesOfFile_ = 0;
     bool lastLineEmpty_ = false;
     std::uint64_t textHashBeforeLast_ = 0;  // the last file's text without its last line
