@@ -1,5 +1,23 @@
 #include "reader/base/lone_line_end_escape.h"
 
+#include "reader/base/plain_words.h"
+
+namespace {
+
+// The first CR or LF from at on, or npos; a word at a time, as most of a report has neither but at
+// its line ends.
+std::size_t FindCrOrLf(std::string_view text, std::size_t at)
+{
+    at = SkipPlainWords(text, at, [](std::uint64_t word) { return HasByte(word, '\r') || HasByte(word, '\n'); });
+    for (; at < text.size(); ++at) {
+        if (text[at] == '\r' || text[at] == '\n')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 void LoneLineEndEscape::Append(std::string_view text, std::string& out)
 {
     std::size_t at = 0;
@@ -13,7 +31,7 @@ void LoneLineEndEscape::Append(std::string_view text, std::string& out)
         }
     }
     while (at < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", at);
+        std::size_t end = FindCrOrLf(text, at);
         if (end == std::string_view::npos) {
             out.append(text.substr(at));
             return;
