@@ -21,11 +21,12 @@ struct Entry {
     const SettingsFile* file = nullptr;
 };
 
-// A settings file's text read back line by line (numbers in the text, from 1): one line at a time.
+// A settings file's text read back line by line (numbers in the text, from 1): one line at a time,
+// into the reader's own buffer (two readers may read one report).
 ReadLine TextLines(const Entry& entry)
 {
-    return [&entry](std::size_t number) {
-        std::string text;
+    return [&entry, text = std::string()](std::size_t number) mutable -> std::string_view {
+        text.clear();
         const std::size_t line = entry.file->firstTextLine + number - 1;
         if (entry.report->lines)
             entry.report->lines->Read(line, line, [&](std::size_t, std::string_view read) { text = read; });

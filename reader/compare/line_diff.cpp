@@ -92,11 +92,11 @@ std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& beforeHashes,
             changes.push_back(std::move(*next++));
             continue;
         }
-        std::string was = before(i);
-        std::string now = after(j);
+        const std::string_view was = before(i);
+        const std::string_view now = after(j);
         if (was != now) {
-            changes.push_back({LineChange::Kind::kRemoved, i, std::move(was)});
-            changes.push_back({LineChange::Kind::kAdded, j, std::move(now)});
+            changes.push_back({LineChange::Kind::kRemoved, i, std::string(was)});
+            changes.push_back({LineChange::Kind::kAdded, j, std::string(now)});
         }
         ++i, ++j;
     }
@@ -128,7 +128,7 @@ std::vector<LineChange> LineDiff(std::string_view before, std::string_view after
         return hashes;
     };
     auto reader = [](const std::vector<std::string_view>& lines) {
-        return [&lines](std::size_t number) { return std::string(lines[number - 1]); };
+        return [&lines](std::size_t number) { return lines[number - 1]; };
     };
     return LineDiff(hashes(a), reader(a), hashes(b), reader(b));
 }

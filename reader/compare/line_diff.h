@@ -16,8 +16,9 @@ struct LineChange {
 };
 
 // One text's lines read back by their numbers in the text (from 1), asked for in rising order, so
-// that a text read back from a report is read once, forward, and never held whole.
-using ReadLine = std::function<std::string(std::size_t number)>;
+// that a text read back from a report is read once, forward, and never held whole. The line lasts
+// until the reader's next call.
+using ReadLine = std::function<std::string_view(std::size_t number)>;
 
 // The lines of before and after (texts of lines joined by CR LF) that the other lacks, in text
 // order, each removal before the additions that take its place.

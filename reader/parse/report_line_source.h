@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,16 +29,16 @@ private:
         ReportLineSplitter splitter;
         std::size_t number = 0;  // the last line handed by the splitter
         bool ended = false;
-        // Lines the last piece held after the last one wanted (at most a piece): the next call
-        // takes them first.
-        std::deque<std::string> ahead;
-        std::size_t aheadFrom = 0;  // the number of ahead's first line
+        // What the last piece holds after the last line handed: the next call goes on from there.
+        // The view lasts as long as the piece, until next is called again.
+        std::string_view piece;
     };
 
     unsigned codePage_;
     Open open_;
     mutable std::optional<ReportLineDecoder> decoder_;
     mutable std::unique_ptr<Reading> reading_;
+    mutable std::string utf8_;  // the line handed last, its buffer reused
 };
 
 // The lines of a report held whole in memory (a copy of it is kept).

@@ -8,37 +8,55 @@
 // number count with this.
 class ReportLineSplitter {
 public:
-    // Hands each finished line, without its CR LF, to take. A line that lies whole in the piece is
-    // handed as a view into it, without a copy.
-    template <typename Take>
-    void Feed(std::string_view bytes, Take&& take)
+    // Takes the next finished line, without its CR LF, from the front of piece, which it advances:
+    // true with line set, or false when piece is used up (its rest waits for the next piece). A line
+    // that lies whole in the piece is a view into it, without a copy; line lasts until the next call.
+    bool Next(std::string_view& piece, std::string_view& line)
     {
-        std::size_t start = 0;
+        if (lineInPartial_) {
+            partial_.clear();
+            lineInPartial_ = false;
+        }
         for (std::size_t from = 0;;) {
-            std::size_t end = bytes.find('\n', from);
-            if (end == std::string_view::npos)
-                break;
+            const std::size_t end = piece.find('\n', from);
+            if (end == std::string_view::npos) {
+                partial_.append(piece);
+                piece = {};
+                return false;
+            }
             from = end + 1;
-            const bool crBefore = end > start ? bytes[end - 1] == '\r' : !partial_.empty() && partial_.back() == '\r';
+            const bool crBefore = end > 0 ? piece[end - 1] == '\r' : !partial_.empty() && partial_.back() == '\r';
             if (!crBefore)
                 continue;
             if (partial_.empty()) {
-                take(bytes.substr(start, end - 1 - start));
+                line = piece.substr(0, end - 1);
             } else {
-                partial_.append(bytes.substr(start, end + 1 - start));
+                partial_.append(piece.substr(0, end + 1));
                 partial_.resize(partial_.size() - 2);
-                take(std::string_view(partial_));
-                partial_.clear();
+                line = partial_;
+                lineInPartial_ = true;
             }
-            start = from;
+            piece.remove_prefix(from);
+            return true;
         }
-        partial_.append(bytes.substr(start));
+    }
+
+    // Hands each finished line of the piece to take.
+    template <typename Take>
+    void Feed(std::string_view bytes, Take&& take)
+    {
+        for (std::string_view line; Next(bytes, line);)
+            take(line);
     }
 
     // At the end: hands the unfinished last line, if there is one, and says whether there was.
     template <typename Take>
     bool Finish(Take&& take)
     {
+        if (lineInPartial_) {
+            partial_.clear();
+            lineInPartial_ = false;
+        }
         if (partial_.empty())
             return false;
         take(std::string_view(partial_));
@@ -48,4 +66,5 @@ public:
 
 private:
     std::string partial_;  // the start of a line that the next piece finishes
+    bool lineInPartial_ = false;  // partial_ holds the line handed last, not a line's start
 };

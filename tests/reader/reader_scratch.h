@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "reader/program/reader.h"
 #include "tests/reader/json_schema_check.h"
 
@@ -32,7 +38,9 @@ protected:
     explicit ReaderScratch(const std::string& name)
     {
         static std::atomic<unsigned> counter{0};
-        folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(counter++));
+        // The process id keeps two test runs at once (two build folders) out of each other's way.
+        folder = std::filesystem::temp_directory_path() /
+                 (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

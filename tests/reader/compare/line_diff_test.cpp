@@ -66,7 +66,7 @@ struct ReadBack {
     std::vector<std::size_t> asked = {};
     ReadLine Reader()
     {
-        return [this](std::size_t number) {
+        return [this](std::size_t number) -> std::string_view {
             asked.push_back(number);
             return lines.at(number - 1);
         };
