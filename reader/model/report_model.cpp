@@ -26,6 +26,15 @@ void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, cons
         report.lines->Read(file.firstTextLine, file.firstTextLine + lines - 1, take);
 }
 
+void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
+                       std::size_t maxLines)
+{
+    if (!report.lines)
+        return;
+    for (std::size_t i = 0; i < numbers.size() && i < maxLines; ++i)
+        report.lines->Read(numbers[i], numbers[i], take);
+}
+
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)
 {
     std::string text;

@@ -163,8 +163,9 @@ struct ParsedReport {
     LibraryList libraries;
     ProgramList programs;
     std::vector<ReportLine> errors;  // the error lines printed after the scan results
-    // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden.
-    std::vector<ReportLine> unrecognised;
+    // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden, by
+    // their numbers only (a made-up report may be nothing else), their texts read back when shown.
+    NumberRuns unrecognised;
     // The report's own lines, read again for the texts that the parse does not keep.
     std::shared_ptr<const ReportLineSource> lines;
 
@@ -188,6 +189,9 @@ const char* WriteTestOutcomeName(const DataFolder& folder);
 // maxLines lines only when given.
 void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
                       std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+// Lines by their numbers (rising), read back from the report; the first maxLines only when given.
+void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
+                       std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 

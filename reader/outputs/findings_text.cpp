@@ -52,7 +52,7 @@ void WriteFindingsText(std::ostream& out, const std::string& file, const ParsedR
     }
     if (!report.unrecognised.empty())
         out << "  " << report.unrecognised.size() << " line(s) fit nowhere in a report's layout (first: line "
-            << report.unrecognised.front().number << ").\n";
+            << report.unrecognised[0] << ").\n";
     if (findings.empty() && report.status != ReportStatus::kNotAReport)
         out << "  No findings.\n";
     for (const Finding& finding : findings) {

@@ -51,17 +51,29 @@ void WriteSettingsText(std::ostream& out, const ParsedReport& report, const Sett
 
 // Report lines one to a line of a <pre>, at most kPageListBound of them. numbered: each says its line
 // number.
-void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, bool numbered, const char* what)
+void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, const char* what)
 {
     out << "<pre>";
-    for (std::size_t i = 0; i < lines.size() && i < kPageListBound; ++i) {
-        if (numbered)
-            out << "line " << lines[i].number << ": ";
+    for (std::size_t i = 0; i < lines.size() && i < kPageListBound; ++i)
         out << HtmlEscaped(lines[i].text) << "\n";
-    }
     out << "</pre>\n";
     if (lines.size() > kPageListBound)
         WriteMoreEntries(out, lines.size() - kPageListBound, what, lines[kPageListBound].number);
+}
+
+// Lines kept by their numbers, each shown with its number and its text read back from the report.
+void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const NumberRuns& numbers, const char* what)
+{
+    out << "<pre>";
+    ReadNumberedLines(
+        report, numbers,
+        [&](std::size_t number, std::string_view text) {
+            out << "line " << number << ": " << HtmlEscaped(text) << "\n";
+        },
+        kPageListBound);
+    out << "</pre>\n";
+    if (numbers.size() > kPageListBound)
+        WriteMoreEntries(out, numbers.size() - kPageListBound, what, numbers[kPageListBound]);
 }
 
 }  // namespace
@@ -223,11 +235,11 @@ void WriteErrorsSection(std::ostream& out, const ParsedReport& report)
         return;
     Open(out, "errors", "Error lines");
     if (!report.errors.empty())
-        WriteLines(out, report.errors, false, "error lines");
+        WriteLines(out, report.errors, "error lines");
     if (!report.unrecognised.empty()) {
         out << "<p>" << Count(report.unrecognised.size(), "line fits", "lines fit")
             << " nowhere in a report's layout:</p>\n";
-        WriteLines(out, report.unrecognised, true, "such lines");
+        WriteReadBackLines(out, report, report.unrecognised, "such lines");
     }
     out << "</section>\n";
 }

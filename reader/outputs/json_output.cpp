@@ -290,7 +290,10 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
         out << ",\"libraries\":null,\"programs\":null,\"errors\":null";
     }
     WriteFindingsJson(out, report, findings);
-    Member(out, first, "unrecognised_lines", LinesJson(report.unrecognised));
+    ArrayMember(out, "unrecognised_lines", [&](auto write) {
+        ReadNumberedLines(report, report.unrecognised,
+                          [&](std::size_t number, std::string_view text) { write(LineJson({number, std::string(text)})); });
+    });
     out << "}\n";
 }
 

@@ -138,7 +138,7 @@ void ReportLayoutParser::HeaderLine(const ReportLineView& line)
         }
     }
     if (!line.text.empty())
-        report_.unrecognised.push_back(line);
+        report_.unrecognised.push_back(line.number);
 }
 
 void ReportLayoutParser::ErrorBlockLine(const ReportLineView& line)
@@ -151,7 +151,7 @@ void ReportLayoutParser::ErrorBlockLine(const ReportLineView& line)
         if (line.text.empty())
             errorTextOpen_ = false;
         else
-            report_.unrecognised.push_back(line);
+            report_.unrecognised.push_back(line.number);
     }
 }
 
@@ -188,7 +188,7 @@ void ReportLayoutParser::ProductLine(const ReportLineView& line)
     } else if (line.text == kNoProductsLine) {
         stage.noProductsLine = line;
     } else if (!line.text.empty()) {
-        report_.unrecognised.push_back(line);
+        report_.unrecognised.push_back(line.number);
     }
 }
 
@@ -207,7 +207,7 @@ void ReportLayoutParser::WriteTestLine(const ReportLineView& line)
         folder->verdict = line;
         folder->writeTestOk = line.text == kWriteTestOk;
     } else if (!line.text.empty()) {
-        report_.unrecognised.push_back(line);
+        report_.unrecognised.push_back(line.number);
     }
 }
 
@@ -223,7 +223,7 @@ void ReportLayoutParser::VirtualStoreLine(const ReportLineView& line)
     } else if ((path = After(line.text, kVirtualStoreErrorPrefix))) {
         outcome = {Kind::kErrorDeleting, std::string(*path), line};
     } else if (!line.text.empty() && line.text != kVirtualStoreCheckedLine) {
-        report_.unrecognised.push_back(line);
+        report_.unrecognised.push_back(line.number);
     }
 }
 
@@ -265,7 +265,7 @@ void ReportLayoutParser::GiveBackScan()
 void ReportLayoutParser::ScanLine(const ReportLineView& line)
 {
     if (!scan_.Line(line))
-        report_.unrecognised.push_back(line);
+        report_.unrecognised.push_back(line.number);
 }
 
 void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)

@@ -35,7 +35,7 @@ bool IsSettingsFileName(std::string_view name, std::size_t frameLength)
     return frameLength >= length && frameLength <= length + replaced;
 }
 
-SettingsFilesParser::SettingsFilesParser(std::vector<SettingsFile>& files, std::vector<ReportLine>& unrecognised)
+SettingsFilesParser::SettingsFilesParser(std::vector<SettingsFile>& files, NumberRuns& unrecognised)
     : files_(files), unrecognised_(unrecognised)
 {
 }
@@ -93,7 +93,7 @@ void SettingsFilesParser::Take(std::size_t number, std::string_view text)
     if (files_.empty()) {
         // Before the first file only the closing empty line of a stage whose entries were all folders.
         if (!text.empty())
-            unrecognised_.push_back({number, std::string(text)});
+            unrecognised_.push_back(number);
         return;
     }
     SettingsFile& file = files_.back();

@@ -14,7 +14,7 @@
 // the stage writes it, between two frames as long as the name.
 class SettingsFilesParser {
 public:
-    SettingsFilesParser(std::vector<SettingsFile>& files, std::vector<ReportLine>& unrecognised);
+    SettingsFilesParser(std::vector<SettingsFile>& files, NumberRuns& unrecognised);
 
     void Line(std::size_t number, std::string_view text);
     // The last line of a report that ends inside it: text, never a frame.
@@ -32,7 +32,7 @@ private:
     bool StartsFile(std::string_view lastFrame) const;
 
     std::vector<SettingsFile>& files_;
-    std::vector<ReportLine>& unrecognised_;
+    NumberRuns& unrecognised_;
     // The last two lines, held until it is clear whether they begin a frame, name and frame; their
     // strings are reused from line to line.
     std::array<ReportLine, 2> window_;

@@ -180,7 +180,7 @@ TEST(ReportLines, EveryKindOfLineReadsBackItsFields)
             const std::string separator = Utf8(std::wstring(1, v.separator));
 
             EXPECT_EQ(r.status, ReportStatus::kOk);
-            EXPECT_TRUE(r.unrecognised.empty()) << r.unrecognised.front().number << ": " << r.unrecognised.front().text;
+            EXPECT_TRUE(r.unrecognised.empty()) << "line " << r.unrecognised[0];
 
             ASSERT_TRUE(r.header);
             EXPECT_EQ(r.header->programVersion.value, "1.0.12.1");

@@ -403,3 +403,33 @@ TEST(ReportHtml, LongListsBoundedWithTheRestLinked)
     }
     EXPECT_EQ(Occurrences(page, "<a id=\"L"), lines);
 }
+
+// Lines that fit nowhere are kept by their numbers only; every output shows them with their own
+// text, read back from the report, and the page lists the first ones.
+TEST(ReportOutputs, LinesThatFitNowhereShownWithTheirText)
+{
+    std::vector<std::string> junk;
+    for (int i = 0; i < 250; ++i)
+        junk.push_back("junk <b>" + std::to_string(i) + "</b>");
+    std::vector<std::string_view> views(junk.begin(), junk.end());
+    const std::string text = Header() + kProducts + Lines(views) + kWriteTests + kVirtualStoreNone + kSettings + kScan;
+    const std::size_t first = 1 + std::count(text.begin(), text.begin() + text.find("junk <b>0"), '\n');
+    ParsedReport report = ParseReport(text);
+    ASSERT_EQ(report.unrecognised.size(), 250u);
+
+    nlohmann::json object = nlohmann::json::parse(JsonOf(report));
+    ASSERT_EQ(object["unrecognised_lines"].size(), 250u);
+    EXPECT_EQ(object["unrecognised_lines"][0], nlohmann::json({{"line", first}, {"text", "junk <b>0</b>"}}));
+    EXPECT_EQ(object["unrecognised_lines"][249], nlohmann::json({{"line", first + 249}, {"text", "junk <b>249</b>"}}));
+
+    std::ostringstream summary;
+    WriteFindingsText(summary, "Dorvex.log", report, DeriveFindings(report));
+    EXPECT_NE(summary.str().find("250 line(s) fit nowhere in a report's layout (first: line " + std::to_string(first) + ")"),
+              std::string::npos)
+        << summary.str();
+
+    const std::string page = Page(text);
+    EXPECT_NE(page.find("line " + std::to_string(first + 199) + ": junk &lt;b&gt;199&lt;/b&gt;\n"), std::string::npos);
+    EXPECT_EQ(page.find(": junk &lt;b&gt;200&lt;"), std::string::npos);
+    EXPECT_NE(page.find(More(50, "such lines", first + 200)), std::string::npos);
+}

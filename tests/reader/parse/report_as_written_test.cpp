@@ -132,7 +132,7 @@ TEST(ReportAsWritten, SettingsFilesAndDriveScanApart)
         EXPECT_EQ(r.libraries.size(), c.libraries);
         EXPECT_EQ(r.programs.size(), c.programs);
         EXPECT_EQ(r.errors.size(), c.errors);
-        EXPECT_TRUE(r.unrecognised.empty()) << r.unrecognised.front().number << ": " << r.unrecognised.front().text;
+        EXPECT_TRUE(r.unrecognised.empty()) << "line " << r.unrecognised[0];
     }
 }
 

@@ -124,7 +124,9 @@ TEST(ReportParse, SettingsFileTextIsNeverTakenForStructure)
     EXPECT_TRUE(r.errors.empty());
     // Before the first file, the lines with no frame of their own are shown as not understood.
     ASSERT_FALSE(r.unrecognised.empty());
-    EXPECT_EQ(r.unrecognised.front().text, "**********");
+    std::string first;
+    ReadNumberedLines(r, r.unrecognised, [&](std::size_t, std::string_view text) { first = text; }, 1);
+    EXPECT_EQ(first, "**********");
 }
 
 struct ShapeCase {
