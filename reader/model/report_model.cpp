@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/base/ascii_text.h"
+#include "report_format/report_lines.h"
 
 const char* WriteTestVerdictName(bool ok)
 {
@@ -33,6 +34,17 @@ void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, co
         return;
     for (std::size_t i = 0; i < numbers.size() && i < maxLines; ++i)
         report.lines->Read(numbers[i], numbers[i], take);
+}
+
+void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take)
+{
+    const RunError* error = report.runError ? &*report.runError : nullptr;
+    if (!error || !error->error.number || !report.lines)
+        return;
+    const std::size_t prefix = kErrorMessagePrefix.size();
+    report.lines->Read(error->error.number, error->errorLastLine, [&](std::size_t number, std::string_view line) {
+        take(number, number == error->error.number ? line.substr(std::min(prefix, line.size())) : line);
+    });
 }
 
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)

@@ -67,11 +67,18 @@ struct ReportHeader {
 
 struct RunError {
     ReportLine step;   // text: the step name alone
-    ReportLine error;  // text: the failure's message alone, its lines joined by CR LF
+    // text: the failure's message alone, its lines joined by CR LF, as far as kHeldMessageBytes go
+    // (a made-up report may hold a message of any length); the rest is read back where shown whole.
+    ReportLine error;
+    bool errorWhole = true;  // error.text holds the whole message
     // The message's last line: it may run over several, error.number to here. A range, so the
     // evidence can name every line without holding their texts twice.
     std::size_t errorLastLine = 0;
 };
+
+// How much of a failed run's message the parsed report holds: a real one is a line or three.
+inline constexpr std::size_t kHeldMessageBytes = 4096;
+
 
 // The folder line that follows every special-folder lookup.
 struct FolderLine {
@@ -192,6 +199,9 @@ void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, cons
 // Lines by their numbers (rising), read back from the report; the first maxLines only when given.
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
                        std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+// Reads a failed run's whole message back from the report, line by line, each without the line
+// end between them (the first without its "-Error = ").
+void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take);
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 

@@ -135,8 +135,11 @@ void WriteHeader(std::ostream& out, const ParsedReport& report)
     out << "<section id=\"header\"><h2>Header</h2>\n";
     if (report.runError) {
         out << "<table><tr><th>Failed step</th><td>" << HtmlEscaped(report.runError->step.text)
-            << "</td></tr><tr><th>Error</th><td class=\"message\">" << HtmlEscaped(report.runError->error.text)
-            << "</td></tr></table>\n<p class=\"none\">A failed run writes no header.</p>\n";
+            << "</td></tr><tr><th>Error</th><td class=\"message\">" << HtmlEscaped(report.runError->error.text);
+        if (!report.runError->errorWhole)
+            out << "&hellip; <a href=\"#L" << report.runError->error.number << "\">the whole message: lines "
+                << report.runError->error.number << " to " << report.runError->errorLastLine << "</a>";
+        out << "</td></tr></table>\n<p class=\"none\">A failed run writes no header.</p>\n";
     }
     if (report.header) {
         auto row = [&out](std::string_view name, const std::string& value) {

@@ -112,15 +112,18 @@ void FlushWhenFull(std::ostream& out, std::string& buffer)
     }
 }
 
-// A settings file's text as one JSON string, read back from the report and written a line at a time:
-// each line's escaped form is the part of the whole text's (line ends stand between whole lines).
-void WriteSettingsTextJson(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
+// Lines read back from the report (read hands them to its take) as one JSON string, joined by CR LF
+// and written a line at a time: each line's escaped form is the part of the whole text's (line ends
+// stand between whole lines).
+void WriteReadBackTextJson(std::ostream& out, const std::function<void(const ReportLineSource::Take&)>& read)
 {
     std::string buffer = "\"";
     buffer.reserve(kWriteBufferBytes + 4096);
-    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
-        if (number > file.firstTextLine)
+    bool firstLine = true;
+    read([&](std::size_t, std::string_view line) {
+        if (!firstLine)
             buffer += "\\r\\n";
+        firstLine = false;
         AppendJsonStringBody(line, buffer);
         FlushWhenFull(out, buffer);
     });
@@ -248,9 +251,15 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     Member(out, first, "codepage", report.codePage);
     Member(out, first, "codepage_source", CodePageSourceName(report.codePageSource));
     Member(out, first, "header", HeaderJson(report));
-    Member(out, first, "run_error",
-           report.runError ? Json{{"step", report.runError->step.text}, {"error", report.runError->error.text}}
-                           : Json(nullptr));
+    // A failed run's message whole, read back: the parsed report holds only its beginning.
+    out << ",\"run_error\":";
+    if (report.runError) {
+        out << "{\"step\":" << Dumped(Json(report.runError->step.text)) << ",\"error\":";
+        WriteReadBackTextJson(out, [&](const ReportLineSource::Take& take) { ReadRunErrorMessage(report, take); });
+        out << "}";
+    } else {
+        out << "null";
+    }
     Member(out, first, "products", ProductsJson(report));
     Member(out, first, "data_folders", DataFoldersJson(report));
     Member(out, first, "virtualstore", VirtualStoreJson(report));
@@ -265,7 +274,9 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             members.pop_back();  // the closing brace: the text follows
             out << (i ? "," : "") << members << ",\"text\":";
             if (settings.read)
-                WriteSettingsTextJson(out, report, settings);
+                WriteReadBackTextJson(out, [&](const ReportLineSource::Take& take) {
+                    ReadSettingsText(report, settings, take);
+                });
             else
                 out << "null";
             out << "}";

@@ -32,6 +32,23 @@ std::optional<FolderLine> ParseFolderLine(const ReportLineView& line, std::strin
     return FolderLine{std::string(label), std::string(folder), folder != kUnableToGetFolder, line.number};
 }
 
+// Adds part to the message held, as far as kHeldMessageBytes go, ending on a whole character.
+void HoldMessagePart(RunError& error, std::string_view part)
+{
+    std::string& text = error.error.text;
+    if (!error.errorWhole)
+        return;
+    if (text.size() + part.size() <= kHeldMessageBytes) {
+        text.append(part);
+        return;
+    }
+    std::size_t room = kHeldMessageBytes - text.size();
+    while (room > 0 && (static_cast<unsigned char>(part[room]) & 0xC0) == 0x80)
+        --room;  // not inside a character of several bytes
+    text.append(part.substr(0, room));
+    error.errorWhole = false;
+}
+
 }  // namespace
 
 ReportLayoutParser::ReportLayoutParser(ParsedReport& report)
@@ -160,10 +177,13 @@ bool ReportLayoutParser::ErrorMessageLine(const ReportLineView& line)
 {
     RunError& error = *report_.runError;
     if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
-        error.error = {line.number, std::string(*message)};
+        error.error = {line.number, {}};
+        error.errorWhole = true;
+        HoldMessagePart(error, *message);
         errorTextOpen_ = true;
     } else if (errorTextOpen_ && !line.text.empty()) {
-        error.error.text.append("\r\n").append(line.text);
+        HoldMessagePart(error, "\r\n");
+        HoldMessagePart(error, line.text);
     } else {
         return false;
     }

@@ -433,3 +433,35 @@ TEST(ReportOutputs, LinesThatFitNowhereShownWithTheirText)
     EXPECT_EQ(page.find(": junk &lt;b&gt;200&lt;"), std::string::npos);
     EXPECT_NE(page.find(More(50, "such lines", first + 200)), std::string::npos);
 }
+
+// A failed run's message of any length: the parsed report holds its beginning, the JSON gives it
+// whole, read back, and the finding and the page say that it goes on.
+TEST(ReportOutputs, LongFailedRunMessageHeldInPartGivenWhole)
+{
+    std::string message = "Access is denied \xC3\xA9";  // a character of two bytes across the bound
+    for (int i = 0; message.size() < 3 * kHeldMessageBytes; ++i)
+        message += "\r\nline " + std::to_string(i) + " \xC3\xA9";
+    const std::string text = ErrorBlock<char>("Check write privileges", message) + kProducts;
+    ParsedReport report = ParseReport(text);
+    ASSERT_TRUE(report.runError);
+    EXPECT_FALSE(report.runError->errorWhole);
+    EXPECT_LE(report.runError->error.text.size(), kHeldMessageBytes);
+    EXPECT_TRUE(message.starts_with(report.runError->error.text));
+    EXPECT_NE(static_cast<unsigned char>(message[report.runError->error.text.size()]) & 0xC0, 0x80)
+        << "held up to a whole character";
+
+    nlohmann::json object = nlohmann::json::parse(JsonOf(report));
+    EXPECT_EQ(object["run_error"]["step"], "Check write privileges");
+    EXPECT_EQ(object["run_error"]["error"], message);
+
+    const std::vector<Finding> findings = DeriveFindings(report);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_NE(findings[0].message.find("... (the message goes on in the report). "), std::string::npos);
+    EXPECT_NE(Page(text).find("the whole message: lines 3 to " + std::to_string(report.runError->errorLastLine)),
+              std::string::npos);
+
+    // A short one is held whole and shown as it stands.
+    ParsedReport shortRun = ParseReport(ErrorBlock<char>("Check write privileges", "Access is denied.") + kProducts);
+    EXPECT_TRUE(shortRun.runError->errorWhole);
+    EXPECT_EQ(nlohmann::json::parse(JsonOf(shortRun))["run_error"]["error"], "Access is denied.");
+}
