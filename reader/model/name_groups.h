@@ -24,8 +24,8 @@ struct NameGroups {
     std::vector<std::uint32_t> valueOfKind;  // which of its group's values the kind has, from 0
 };
 
-// From each kind's lines (copies), its name (already upper-cased) and its value.
-NameGroups GroupByName(const std::vector<std::size_t>& copies, const std::function<std::string(std::uint32_t)>& name,
+// From whether each kind has lines, its name (already upper-cased) and its value; without the copies.
+NameGroups GroupByName(const std::vector<bool>& hasLines, const std::function<std::string(std::uint32_t)>& name,
                        const std::function<std::string(std::uint32_t)>& value);
 
 // A list's items by their first text (the name); value: what copies of one name are told apart by.
@@ -33,10 +33,14 @@ template <typename Item, std::size_t N>
 NameGroups GroupByName(const ScanItems<Item, N>& items,
                        const std::function<std::string(const typename ScanItems<Item, N>::Fields&)>& value)
 {
-    std::vector<std::size_t> copies(items.KindCount());
+    // A kind may have no line left: the parse gives back the lines of a scan that does not fit.
+    std::vector<bool> hasLines(items.KindCount());
     for (std::size_t i = 0; i < items.size(); ++i)
-        ++copies[items.KindAt(i)];
-    return GroupByName(
-        copies, [&](std::uint32_t kind) { return AsciiUpper(items.Distinct(kind)[0]); },
+        hasLines[items.KindAt(i)] = true;
+    NameGroups names = GroupByName(
+        hasLines, [&](std::uint32_t kind) { return AsciiUpper(items.Distinct(kind)[0]); },
         [&](std::uint32_t kind) { return value(items.Distinct(kind)); });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        ++names.groups[names.groupOfKind[items.KindAt(i)]].copies;
+    return names;
 }
