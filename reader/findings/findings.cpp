@@ -1,9 +1,7 @@
 #include "reader/findings/findings.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <unordered_map>
+#include <functional>
 
 #include "reader/base/ascii_text.h"
 #include "reader/findings/finding_codes.h"

@@ -1,8 +1,8 @@
 #include "reader/outputs/html_sections.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reader/model/name_groups.h"
