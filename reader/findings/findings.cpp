@@ -1,12 +1,11 @@
 #include "reader/findings/findings.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <unordered_map>
+#include <functional>
 
 #include "reader/base/ascii_text.h"
 #include "reader/findings/finding_codes.h"
+#include "reader/model/name_groups.h"
 #include "report_format/report_lines.h"
 
 namespace {
@@ -36,43 +35,6 @@ ReportLine At(std::size_t number)
 {
     return {number, {}};
 }
-
-// Evidence lines grouped by a key (a version, a folder): each line's group in order of the group's
-// first line. Linear: a map from key to group, never a search through the groups seen.
-class EvidenceGrouping {
-public:
-    void Add(std::size_t number, const std::string& key)
-    {
-        auto [at, added] = groupOf_.try_emplace(key, groups_.size());
-        if (added) {
-            groups_.push_back({lines_.size(), 0});
-            keys_.push_back(&at->first);
-        }
-        ++groups_[at->second].count;
-        lines_.push_back(At(number));
-    }
-    std::size_t GroupCount() const { return groups_.size(); }
-    // The keys in order of their first line.
-    std::vector<std::string> Keys() const
-    {
-        std::vector<std::string> keys;
-        for (const std::string* key : keys_)
-            keys.push_back(*key);
-        return keys;
-    }
-    void Into(Finding& finding, std::string groupedBy)
-    {
-        finding.groups = std::move(groups_);
-        finding.groupedBy = std::move(groupedBy);
-    }
-    EvidenceLines TakeLines() { return std::move(lines_); }
-
-private:
-    std::unordered_map<std::string, std::size_t> groupOf_;
-    std::vector<const std::string*> keys_;  // node keys stay put while the map grows
-    std::vector<EvidenceGroup> groups_;
-    EvidenceLines lines_;
-};
 
 std::string Quoted(std::string_view text)
 {
@@ -206,40 +168,78 @@ void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Find
             {At(outcome.line->number)});
 }
 
+// One name's evidence lines grouped by value (a version, a folder): each line's group in order of
+// the group's first line.
+struct ValueGrouping {
+    static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> groupOfValue;  // kNoGroup until the value's first line
+    std::vector<EvidenceGroup> groups;
+    std::vector<std::string> keys;  // each group's value
+    EvidenceLines lines;
+};
+
+// For each name whose lines hold two values or more, its lines grouped by value, handed to finding
+// in order of name. Grouped through the distinct items, then one walk over the lines sends each line
+// to its name by its kind: linear, with no list of lines kept per name.
+template <typename List>
+void DifferingCopies(const List& items, const std::function<std::string(const typename List::Fields&)>& value,
+                     const std::function<void(const std::string&, ValueGrouping&)>& finding)
+{
+    const NameGroups names = GroupByName(items, value);
+    std::vector<std::uint32_t> groupingOf(names.groups.size(), NameGroups::kNone);
+    std::vector<ValueGrouping> groupings;
+    for (std::size_t group = 0; group < names.groups.size(); ++group)
+        if (names.groups[group].values >= 2) {
+            groupingOf[group] = static_cast<std::uint32_t>(groupings.size());
+            groupings.emplace_back().groupOfValue.assign(names.groups[group].values, ValueGrouping::kNoGroup);
+        }
+    if (groupings.empty())
+        return;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::uint32_t kind = items.KindAt(i);
+        const std::uint32_t grouping = groupingOf[names.groupOfKind[kind]];
+        if (grouping == NameGroups::kNone)
+            continue;
+        ValueGrouping& byValue = groupings[grouping];
+        std::size_t& group = byValue.groupOfValue[names.valueOfKind[kind]];
+        if (group == ValueGrouping::kNoGroup) {
+            group = byValue.groups.size();
+            byValue.groups.push_back({byValue.lines.size(), 0});
+            byValue.keys.push_back(value(items.Distinct(kind)));
+        }
+        ++byValue.groups[group].count;
+        byValue.lines.push_back(At(items.LineAt(i)));
+    }
+    for (std::size_t group = 0; group < names.groups.size(); ++group)
+        if (groupingOf[group] != NameGroups::kNone)
+            finding(names.groups[group].name, groupings[groupingOf[group]]);
+}
+
+void AddGrouped(std::vector<Finding>& findings, FindingCode code, std::string message, const std::string& name,
+                ValueGrouping& byValue, std::string groupedBy)
+{
+    Finding& finding = Add(findings, code, std::move(message), std::move(byValue.lines), name);
+    finding.groups = std::move(byValue.groups);
+    finding.groupedBy = std::move(groupedBy);
+}
+
 void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>& findings)
 {
-    for (const auto& [name, copies] : LibrariesByName(report.libraries)) {
-        EvidenceGrouping byVersion;
-        for (std::uint32_t copy : copies) {
-            const Library library = report.libraries[copy];
-            byVersion.Add(library.line, std::string(library.version));
-        }
-        if (byVersion.GroupCount() < 2)
-            continue;
-        std::string message = name + " is present in " + std::to_string(byVersion.GroupCount()) +
-                              " different versions (" + JoinedWithCommas(byVersion.Keys()) +
-                              "): a program may load another copy than the one installed with it.";
-        Finding& finding =
-            Add(findings, FindingCode::kComponentVersionsDiffer, std::move(message), byVersion.TakeLines(), name);
-        byVersion.Into(finding, "version");
-    }
-
-    std::map<std::string, std::vector<std::uint32_t>> programs;
-    for (std::size_t i = 0; i < report.programs.size(); ++i)
-        programs[AsciiUpper(report.programs[i].name)].push_back(static_cast<std::uint32_t>(i));
-    for (const auto& [name, copies] : programs) {
-        EvidenceGrouping byFolder;
-        for (std::uint32_t copy : copies) {
-            const Program program = report.programs[copy];
-            byFolder.Add(program.line, AsciiUpper(program.folder));
-        }
-        if (byFolder.GroupCount() < 2)
-            continue;
-        std::string message = name + " is present in " + std::to_string(byFolder.GroupCount()) +
-                              " folders: the user may be starting a copy other than the installed program.";
-        Finding& finding = Add(findings, FindingCode::kProgramCopies, std::move(message), byFolder.TakeLines(), name);
-        byFolder.Into(finding, "folder");
-    }
+    DifferingCopies(
+        report.libraries, [](const LibraryList::Fields& library) { return std::string(library[1]); },
+        [&](const std::string& name, ValueGrouping& byVersion) {
+            std::string message = name + " is present in " + std::to_string(byVersion.groups.size()) +
+                                  " different versions (" + JoinedWithCommas(byVersion.keys) +
+                                  "): a program may load another copy than the one installed with it.";
+            AddGrouped(findings, FindingCode::kComponentVersionsDiffer, std::move(message), name, byVersion, "version");
+        });
+    DifferingCopies(
+        report.programs, [](const ProgramList::Fields& program) { return AsciiUpper(program[1]); },
+        [&](const std::string& name, ValueGrouping& byFolder) {
+            std::string message = name + " is present in " + std::to_string(byFolder.groups.size()) +
+                                  " folders: the user may be starting a copy other than the installed program.";
+            AddGrouped(findings, FindingCode::kProgramCopies, std::move(message), name, byFolder, "folder");
+        });
 }
 
 void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& findings)

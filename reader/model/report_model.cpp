@@ -67,27 +67,6 @@ std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line)
     return x ^ (x >> 31);
 }
 
-// Through the distinct libraries (few), then each group's indices counted before they are kept.
-std::map<std::string, std::vector<std::uint32_t>> LibrariesByName(const LibraryList& libraries)
-{
-    std::map<std::string, std::vector<std::uint32_t>> groups;
-    std::vector<std::vector<std::uint32_t>*> groupOfKind(libraries.KindCount());
-    for (std::uint32_t kind = 0; kind < libraries.KindCount(); ++kind)
-        groupOfKind[kind] = &groups[AsciiUpper(libraries.Distinct(kind)[0])];
-    std::vector<std::size_t> counts(libraries.KindCount());
-    for (std::size_t i = 0; i < libraries.size(); ++i)
-        ++counts[libraries.KindAt(i)];
-    std::map<std::vector<std::uint32_t>*, std::size_t> sizes;
-    for (std::uint32_t kind = 0; kind < libraries.KindCount(); ++kind)
-        sizes[groupOfKind[kind]] += counts[kind];
-    for (auto& [group, size] : sizes)
-        group->reserve(size);
-    for (std::size_t i = 0; i < libraries.size(); ++i)
-        groupOfKind[libraries.KindAt(i)]->push_back(static_cast<std::uint32_t>(i));
-    std::erase_if(groups, [](const auto& group) { return group.second.empty(); });
-    return groups;
-}
-
 const char* StatusName(ReportStatus status)
 {
     switch (status) {

@@ -209,10 +209,6 @@ std::string SettingsFileText(const ParsedReport& report, const SettingsFile& fil
 // line's place in the text counts.
 std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line);
 
-// The libraries grouped by their name without case (upper-cased): each group's indices in the list,
-// in report order.
-std::map<std::string, std::vector<std::uint32_t>> LibrariesByName(const LibraryList& libraries);
-
 const char* StatusName(ReportStatus status);
 const char* SectionName(ReportSection section);
 const char* CodePageSourceName(CodePageSource source);

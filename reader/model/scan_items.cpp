@@ -36,3 +36,42 @@ void NumberRuns::resize(std::size_t size)
         runs_.pop_back();
     size_ = size;
 }
+
+void PackedNumbers::push_back(std::uint32_t number)
+{
+    const std::size_t at = size_ & (kBlockSize - 1);
+    if (at == 0)
+        blocks_.push_back({0, std::vector<std::uint64_t>(kBlockSize / 64)});
+    Block& block = blocks_.back();
+    unsigned widthLog = block.widthLog;
+    while (widthLog < 5 && (std::uint64_t{number} >> (1u << widthLog)) != 0)
+        ++widthLog;
+    if (widthLog != block.widthLog)
+        Widen(block, widthLog, at);
+    Set(block, at, number);
+    ++size_;
+}
+
+void PackedNumbers::Set(Block& block, std::size_t at, std::uint32_t number)
+{
+    const std::size_t bit = at << block.widthLog;
+    std::uint64_t& word = block.words[bit >> 6];
+    // A slot given back by resize may hold an old number.
+    word = (word & ~(Mask(block) << (bit & 63))) | (std::uint64_t{number} << (bit & 63));
+}
+
+void PackedNumbers::Widen(Block& block, unsigned widthLog, std::size_t used)
+{
+    Block wider{widthLog, std::vector<std::uint64_t>((kBlockSize << widthLog) / 64)};
+    for (std::size_t at = 0; at < used; ++at)
+        Set(wider, at, Get(block, at));
+    block = std::move(wider);
+}
+
+void PackedNumbers::resize(std::size_t size)
+{
+    if (size >= size_)
+        return;
+    blocks_.resize((size + kBlockSize - 1) >> kBlockBits);
+    size_ = size;
+}

@@ -13,8 +13,8 @@
 
 // The drive scan's items as compact records: a scan lists millions of lines of few distinct
 // libraries, so each distinct text is kept once, each distinct item (its texts' ids) once, and a
-// line is the id of its item; line numbers are kept as runs of consecutive numbers (the scan's
-// lines follow each other).
+// line is the id of its item, packed in as few bits as the ids need; line numbers are kept as runs
+// of consecutive numbers (the scan's lines follow each other).
 
 // One copy of each distinct text; a text's view stays valid while the pool lives.
 class TextPool {
@@ -66,6 +66,40 @@ private:
     std::size_t size_ = 0;
 };
 
+// Numbers in order of their adding, packed: each block of numbers takes the width that its largest
+// number needs (1, 2, 4, 8, 16 or 32 bits), so that a scan of four distinct items costs two bits a
+// line and one of millions no more than 32. Blocks are filled in place, never copied to grow: only a
+// block whose width grows is packed again.
+class PackedNumbers {
+public:
+    void push_back(std::uint32_t number);
+    std::size_t size() const { return size_; }
+    std::uint32_t operator[](std::size_t index) const
+    {
+        return Get(blocks_[index >> kBlockBits], index & (kBlockSize - 1));
+    }
+    void resize(std::size_t size);  // shrinks only
+
+private:
+    static constexpr unsigned kBlockBits = 14;
+    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+    struct Block {
+        unsigned widthLog = 0;  // a number takes 2^widthLog bits
+        std::vector<std::uint64_t> words;
+    };
+    static std::uint64_t Mask(const Block& block) { return (std::uint64_t{1} << (1u << block.widthLog)) - 1; }
+    static std::uint32_t Get(const Block& block, std::size_t at)
+    {
+        const std::size_t bit = at << block.widthLog;
+        return static_cast<std::uint32_t>((block.words[bit >> 6] >> (bit & 63)) & Mask(block));
+    }
+    static void Set(Block& block, std::size_t at, std::uint32_t number);
+    static void Widen(Block& block, unsigned widthLog, std::size_t used);
+
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0;
+};
+
 // Items of N texts each (a library: name, version, folder), each with its line number. Item is
 // made from its texts and line: Item{fields[0], ..., line}.
 template <typename Item, std::size_t N>
@@ -86,7 +120,7 @@ public:
     }
 
     std::size_t size() const { return kinds_.size(); }
-    bool empty() const { return kinds_.empty(); }
+    bool empty() const { return kinds_.size() == 0; }
     Item operator[](std::size_t index) const { return Make(Distinct(kinds_[index]), lines_[index]); }
     Item front() const { return (*this)[0]; }
     // Which distinct item the index-th is: equal items have equal kinds.
@@ -131,6 +165,6 @@ private:
     TextPool texts_;
     std::vector<Ids> distinct_;
     std::unordered_map<Ids, std::uint32_t, IdsHash> distinctOf_;
-    std::vector<std::uint32_t> kinds_;
+    PackedNumbers kinds_;
     NumberRuns lines_;
 };

@@ -1,10 +1,11 @@
 #include "reader/outputs/html_sections.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "reader/model/name_groups.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_list_bound.h"
 
@@ -159,44 +160,58 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
 // Grouped by name without case; a group whose copies differ in version is marked.
 void WriteLibrariesSection(std::ostream& out, const ParsedReport& report)
 {
-    Open(out, "libraries", "Libraries (" + std::to_string(report.libraries.size()) + ")");
+    const LibraryList& libraries = report.libraries;
+    Open(out, "libraries", "Libraries (" + std::to_string(libraries.size()) + ")");
     if (!report.Reached(ReportSection::kScan))
         return NotReached(out);
     NotFinished(out, report, ReportSection::kScan);
-    const std::map<std::string, std::vector<std::uint32_t>> groups = LibrariesByName(report.libraries);
-    if (groups.empty()) {
+    const NameGroups names =
+        GroupByName(libraries, [](const LibraryList::Fields& library) { return std::string(library[1]); });
+    if (names.groups.empty()) {
         if (report.Finished(ReportSection::kScan))
             out << "<p class=\"none\">No library found.</p>\n";
         out << "</section>\n";
         return;
     }
-    out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
-    // The first kPageListBound rows in the table's order; the others only counted.
+    // The first kPageListBound rows in the table's order, the others only counted: each group's rows
+    // are set in order of name, then taken by one walk over the lines, which stops once it has them.
+    std::vector<std::size_t> rowsOf(names.groups.size());
     std::size_t shown = 0, more = 0, firstMoreLine = 0;
-    for (const auto& [name, copies] : groups) {
-        const std::size_t rows = std::min(copies.size(), kPageListBound - shown);
-        if (rows < copies.size()) {
-            if (!more)
-                firstMoreLine = report.libraries[copies[rows]].line;
-            more += copies.size() - rows;
+    bool firstMoreFound = false;
+    std::uint32_t firstCut = NameGroups::kNone;  // the first group with rows not shown
+    for (std::uint32_t group = 0; group < names.groups.size(); ++group) {
+        const std::size_t copies = names.groups[group].copies;
+        rowsOf[group] = std::min(copies, kPageListBound - shown);
+        shown += rowsOf[group];
+        more += copies - rowsOf[group];
+        if (more && firstCut == NameGroups::kNone)
+            firstCut = group;
+    }
+    std::vector<std::size_t> taken(names.groups.size());
+    std::vector<std::pair<std::uint32_t, std::size_t>> rows;  // group and index, in report order
+    for (std::size_t i = 0; i < libraries.size() && (rows.size() < shown || (more && !firstMoreFound)); ++i) {
+        const std::uint32_t group = names.groupOfKind[libraries.KindAt(i)];
+        if (taken[group] < rowsOf[group])
+            rows.push_back({group, i});
+        else if (group == firstCut && taken[group] == rowsOf[group]) {
+            firstMoreLine = libraries.LineAt(i);
+            firstMoreFound = true;
         }
-        if (!rows)
-            continue;
-        const std::string_view firstVersion = report.libraries[copies.front()].version;
-        bool differs = std::any_of(copies.begin(), copies.end(), [&](std::uint32_t copy) {
-            return report.libraries.KindAt(copy) != report.libraries.KindAt(copies.front()) &&
-                   report.libraries[copy].version != firstVersion;
-        });
-        for (std::size_t i = 0; i < rows; ++i) {
-            out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
-            if (i == 0)
-                out << "<td rowspan=\"" << rows << "\"><code>" << HtmlEscaped(name) << "</code>"
-                    << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
-            const Library copy = report.libraries[copies[i]];
-            out << "<td>" << HtmlEscaped(copy.version) << "</td><td><code>" << HtmlEscaped(copy.folder)
-                << "</code></td></tr>\n";
-        }
-        shown += rows;
+        ++taken[group];
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    out << "<table><tr><th>Library</th><th>Version</th><th>Folder</th></tr>\n";
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const NameGroups::Group& group = names.groups[rows[row].first];
+        const bool differs = group.values > 1;
+        out << "<tr" << (differs ? " class=\"differs\"" : "") << ">";
+        if (row == 0 || rows[row - 1].first != rows[row].first)
+            out << "<td rowspan=\"" << rowsOf[rows[row].first] << "\"><code>" << HtmlEscaped(group.name) << "</code>"
+                << (differs ? " <span class=\"mark\">&#8800; versions differ</span>" : "") << "</td>";
+        const Library copy = libraries[rows[row].second];
+        out << "<td>" << HtmlEscaped(copy.version) << "</td><td><code>" << HtmlEscaped(copy.folder)
+            << "</code></td></tr>\n";
     }
     out << "</table>\n";
     if (more)

@@ -465,3 +465,34 @@ TEST(ReportOutputs, LongFailedRunMessageHeldInPartGivenWhole)
     EXPECT_TRUE(shortRun.runError->errorWhole);
     EXPECT_EQ(nlohmann::json::parse(JsonOf(shortRun))["run_error"]["error"], "Access is denied.");
 }
+
+// The libraries' table goes by name without case, each name's copies in report order, whatever
+// order the names' lines come in; the page's bound may end the table inside a later name.
+TEST(ReportHtml, LibrariesTableByNameUpToTheBound)
+{
+    std::string text = Header() + kProducts + kWriteTests + kVirtualStoreNone +
+                       Lines({"[Read ini files]", "Scanning...", "-DLL  "});
+    const std::size_t firstLibrary = 1 + std::count(text.begin(), text.end(), '\n');
+    for (int i = 0; i < 150; ++i) {
+        if (i < 100)
+            text += std::string(i % 2 ? "-DLL Found zeta.dll" : "-DLL Found Zeta.DLL") + " (1.0) in C:\\Z" +
+                    std::to_string(i) + "\\\r\n";
+        text += "-DLL Found ALPHA.DLL (2." + std::to_string(i % 2) + ") in C:\\A" + std::to_string(i) + "\\\r\n";
+    }
+    text += "-EXE  \r\n";
+    const std::string page = Page(text);
+    const std::string table = page.substr(page.find("id=\"libraries\""));
+    const std::string rows = table.substr(0, table.find("</table>"));
+    EXPECT_EQ(Occurrences(rows, "<tr"), 1 + kPageListBound);
+    const std::size_t alpha = rows.find("<td rowspan=\"150\"><code>ALPHA.DLL</code> <span class=\"mark\">");
+    const std::size_t zeta = rows.find("<td rowspan=\"50\"><code>ZETA.DLL</code></td>");
+    ASSERT_NE(alpha, std::string::npos);
+    ASSERT_NE(zeta, std::string::npos);
+    EXPECT_LT(rows.find("C:\\A0\\"), rows.find("C:\\A149\\"));
+    EXPECT_LT(rows.find("C:\\A149\\"), zeta);
+    EXPECT_LT(zeta, rows.find("C:\\Z49\\"));
+    EXPECT_EQ(rows.find("C:\\Z50\\"), std::string::npos);
+    // Z50 comes after the first 50 pairs of lines.
+    EXPECT_NE(table.find(More(50, "libraries", firstLibrary + 100)), std::string::npos);
+    EXPECT_EQ(AnchoredLine(page, firstLibrary + 100), "-DLL Found Zeta.DLL (1.0) in C:\\Z50\\");
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reader/model/name_groups.h"
+#include "reader/model/report_model.h"
+
+namespace {
+
+std::vector<std::uint32_t> Repeated(std::size_t count, std::uint32_t (*number)(std::size_t))
+{
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < count; ++i)
+        numbers.push_back(number(i));
+    return numbers;
+}
+
+std::vector<std::uint32_t> Joined(std::initializer_list<std::vector<std::uint32_t>> parts)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const auto& part : parts)
+        numbers.insert(numbers.end(), part.begin(), part.end());
+    return numbers;
+}
+
+void ExpectSame(const PackedNumbers& packed, const std::vector<std::uint32_t>& numbers, const std::string& what)
+{
+    ASSERT_EQ(packed.size(), numbers.size()) << what;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (packed[i] != numbers[i] && wrong++ < 3)
+            ADD_FAILURE() << what << ": number " << i << " is " << packed[i] << ", not " << numbers[i];
+}
+
+}  // namespace
+
+// A block takes the width of its largest number, also when that number comes after smaller ones;
+// blocks of different widths stand side by side.
+TEST(PackedNumbers, GivesBackEachNumberAsAdded)
+{
+    struct Case {
+        std::string what;
+        std::vector<std::uint32_t> numbers;
+    };
+    const Case cases[] = {
+        {"every width in turn", {0, 1, 3, 15, 255, 65535, 65536, 0xFFFFFFFF, 7, 0}},
+        {"a 32-bit number after many narrow ones",
+         Joined({Repeated(100, [](std::size_t i) { return std::uint32_t(i % 2); }), {0xFFFFFFFF, 1, 0, 2}})},
+        {"blocks of different widths",
+         Joined({Repeated(20000, [](std::size_t i) { return std::uint32_t(i % 3); }),
+                 Repeated(20000, [](std::size_t i) { return std::uint32_t(i * 2654435761u); }),
+                 Repeated(40000, [](std::size_t) { return std::uint32_t{1}; })})},
+    };
+    for (const Case& c : cases) {
+        PackedNumbers packed;
+        for (std::uint32_t number : c.numbers)
+            packed.push_back(number);
+        ExpectSame(packed, c.numbers, c.what);
+    }
+}
+
+// Numbers added after a shrink replace the old ones, wherever the shrink ends in a block.
+TEST(PackedNumbers, ShrinksAndGrowsAgain)
+{
+    for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{16384}, std::size_t{16389}}) {
+        std::vector<std::uint32_t> numbers = Repeated(40000, [](std::size_t i) { return std::uint32_t(i); });
+        PackedNumbers packed;
+        for (std::uint32_t number : numbers)
+            packed.push_back(number);
+        packed.resize(keep);
+        numbers.resize(keep);
+        for (std::uint32_t number : {0u, 1u, 0u, 70000u, 2u}) {
+            packed.push_back(number);
+            numbers.push_back(number);
+        }
+        ExpectSame(packed, numbers, "kept " + std::to_string(keep));
+    }
+}
+
+// Names grouped without case and in order of name, values told apart within a name only; a kind
+// whose lines were all given back is in no group.
+TEST(NameGroups, GroupsTheKindsThatHaveLines)
+{
+    LibraryList libraries;
+    libraries.Add({"b.dll", "1", "C:\\A\\"}, 10);
+    libraries.Add({"A.DLL", "1", "C:\\A\\"}, 11);
+    libraries.Add({"B.DLL", "2", "C:\\B\\"}, 12);
+    libraries.Add({"b.dll", "1", "C:\\A\\"}, 13);
+    libraries.Add({"a.dll", "1", "C:\\C\\"}, 14);
+    libraries.Add({"C.DLL", "1", "C:\\A\\"}, 15);
+    libraries.Add({"B.DLL", "3", "C:\\A\\"}, 16);
+    libraries.resize(5);  // C.DLL is given back, B.DLL 3 with it
+    const NameGroups names =
+        GroupByName(libraries, [](const LibraryList::Fields& library) { return std::string(library[1]); });
+    ASSERT_EQ(names.groups.size(), 2u);
+    EXPECT_EQ(names.groups[0].name, "A.DLL");
+    EXPECT_EQ(names.groups[0].copies, 2u);
+    EXPECT_EQ(names.groups[0].values, 1u);
+    EXPECT_EQ(names.groups[1].name, "B.DLL");
+    EXPECT_EQ(names.groups[1].copies, 3u);
+    EXPECT_EQ(names.groups[1].values, 2u);
+    std::vector<std::uint32_t> groups, values;
+    for (std::size_t i = 0; i < libraries.size(); ++i) {
+        groups.push_back(names.groupOfKind[libraries.KindAt(i)]);
+        values.push_back(names.valueOfKind[libraries.KindAt(i)]);
+    }
+    EXPECT_EQ(groups, (std::vector<std::uint32_t>{1, 0, 1, 1, 0}));
+    EXPECT_EQ(values[0], values[3]);
+    EXPECT_NE(values[0], values[2]);
+    EXPECT_EQ(values[1], values[4]);  // A.DLL 1 in two folders: one value
+    EXPECT_EQ(names.groupOfKind.size(), libraries.KindCount());
+    EXPECT_EQ(names.groupOfKind.back(), NameGroups::kNone);
+}
