@@ -8,37 +8,28 @@ void DecipheredLineSource::Read(std::size_t first, std::size_t last, const Take&
 {
     if (first == 0 || last < first)
         return;
-    const std::size_t behind = reading_ && !reading_->ahead.empty() ? reading_->aheadFrom : 0;
-    if (!reading_ || (behind ? behind > first : reading_->number >= first)) {
+    if (!reading_ || reading_->number >= first) {
         reading_ = std::make_unique<Reading>();
         reading_->next = open_();
     }
     if (!decoder_)
         decoder_.emplace(codePage_);
     Reading& reading = *reading_;
-    for (; !reading.ahead.empty() && reading.aheadFrom <= last; ++reading.aheadFrom) {
-        if (reading.aheadFrom >= first)
-            take(reading.aheadFrom, decoder_->Utf8(reading.ahead.front()));
-        reading.ahead.pop_front();
-    }
     auto line = [&](std::string_view bytes) {
-        ++reading.number;
-        if (reading.number > last) {
-            if (reading.ahead.empty())
-                reading.aheadFrom = reading.number;
-            reading.ahead.emplace_back(bytes);
-        } else if (reading.number >= first) {
+        if (++reading.number >= first)
             take(reading.number, decoder_->Utf8(bytes));
-        }
     };
     while (reading.number < last && !reading.ended) {
-        std::string_view piece = reading.next();
-        if (piece.empty()) {
+        if (reading.unsplit.empty() && (reading.unsplit = reading.next()).empty()) {
             reading.splitter.Finish(line);
             reading.ended = true;
-        } else {
-            reading.splitter.Feed(piece, line);
+            break;
         }
+        // Split up to the next LF only, which ends a line at most: no line past last is split.
+        const std::size_t lf = reading.unsplit.find('\n');
+        const std::size_t size = lf == std::string_view::npos ? reading.unsplit.size() : lf + 1;
+        reading.splitter.Feed(reading.unsplit.substr(0, size), line);
+        reading.unsplit.remove_prefix(size);
     }
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,11 +28,10 @@ private:
         Pieces next;
         ReportLineSplitter splitter;
         std::size_t number = 0;  // the last line handed by the splitter
+        // What the last piece holds past that line, not split yet: the next call starts there (a
+        // piece lasts until the next is asked for).
+        std::string_view unsplit;
         bool ended = false;
-        // Lines the last piece held after the last one wanted (at most a piece): the next call
-        // takes them first.
-        std::deque<std::string> ahead;
-        std::size_t aheadFrom = 0;  // the number of ahead's first line
     };
 
     unsigned codePage_;

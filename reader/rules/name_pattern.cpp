@@ -13,12 +13,9 @@ bool IsContinuationByte(char c)
 
 NamePattern::NamePattern(std::string_view pattern) : text_(pattern), upper_(AsciiUpper(pattern)) {}
 
-bool NamePattern::Matches(std::string_view name) const
-{
-    return MatchesUpper(AsciiUpper(name));
-}
-
-bool NamePattern::MatchesUpper(std::string_view text) const
+// fold: what a character of the name compares as.
+template <typename Fold>
+bool NamePattern::MatchesFolded(std::string_view text, Fold fold) const
 {
     // Greedy match with one backtrack point, the last "*": linear in practice, never exponential.
     std::size_t p = 0, t = 0, star = std::string::npos, resume = 0;
@@ -31,7 +28,7 @@ bool NamePattern::MatchesUpper(std::string_view text) const
             ++t;  // "?" stands for one character, however many bytes UTF-8 gives it
             while (t < text.size() && IsContinuationByte(text[t]))
                 ++t;
-        } else if (p < upper_.size() && upper_[p] == text[t]) {
+        } else if (p < upper_.size() && upper_[p] == fold(text[t])) {
             ++p;
             ++t;
         } else if (star != std::string::npos) {
@@ -44,4 +41,14 @@ bool NamePattern::MatchesUpper(std::string_view text) const
     while (p < upper_.size() && upper_[p] == '*')
         ++p;
     return p == upper_.size();
+}
+
+bool NamePattern::Matches(std::string_view name) const
+{
+    return MatchesFolded(name, AsciiUpperChar);
+}
+
+bool NamePattern::MatchesUpper(std::string_view upperName) const
+{
+    return MatchesFolded(upperName, [](char c) { return c; });
 }
