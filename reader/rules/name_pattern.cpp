@@ -1,5 +1,7 @@
 #include "reader/rules/name_pattern.h"
 
+#include <algorithm>
+
 #include "reader/base/ascii_text.h"
 
 namespace {
@@ -11,7 +13,10 @@ bool IsContinuationByte(char c)
 
 }  // namespace
 
-NamePattern::NamePattern(std::string_view pattern) : text_(pattern), upper_(AsciiUpper(pattern)) {}
+NamePattern::NamePattern(std::string_view pattern)
+    : text_(pattern), upper_(AsciiUpper(pattern)), prefixSize_(std::min(upper_.find_first_of("*?"), upper_.size()))
+{
+}
 
 // fold: what a character of the name compares as.
 template <typename Fold>

@@ -15,7 +15,7 @@ public:
     const std::string& Text() const { return text_; }
     // The upper-cased text before the first wildcard: every name the pattern matches begins with it
     // once upper-cased, so that names in order are looked up rather than all tried.
-    std::string_view UpperPrefix() const { return std::string_view(upper_).substr(0, upper_.find_first_of("*?")); }
+    std::string_view UpperPrefix() const { return std::string_view(upper_).substr(0, prefixSize_); }
 
 private:
     template <typename Fold>
@@ -23,4 +23,5 @@ private:
 
     std::string text_;
     std::string upper_;
+    std::size_t prefixSize_;
 };

@@ -12,18 +12,20 @@ constexpr std::string_view kUnableTo = "- Unable to ";
 // A list of the drive scan: each distinct item once, numbered in the order of its first line (the
 // list may still hold items that no line lists, those the parse gave back).
 template <typename List, typename Make>
-void AddScanList(ViewItems& view, const List& list, Make make)
+ViewItems ScanList(ItemCondition::Kind kind, const List& list, Make make)
 {
     constexpr std::uint32_t kUnlisted = UINT32_MAX;
     std::vector<std::uint32_t> itemOfKind(list.KindCount(), kUnlisted);
-    std::uint32_t count = 0;
+    std::vector<ViewItem> items;
+    items.reserve(list.KindCount());
     for (std::size_t i = 0; i < list.size(); ++i)
         if (std::uint32_t& item = itemOfKind[list.KindAt(i)]; item == kUnlisted) {
-            item = count++;
-            view.Add(make(list.Distinct(list.KindAt(i))));
+            item = static_cast<std::uint32_t>(items.size());
+            items.push_back(make(list.Distinct(list.KindAt(i))));
         }
-    view.SetLines(
-        list.size(), [&list, itemOfKind = std::move(itemOfKind)](std::size_t i) { return itemOfKind[list.KindAt(i)]; },
+    return ViewItems(
+        kind, std::move(items), list.size(),
+        [&list, itemOfKind = std::move(itemOfKind)](std::size_t i) { return itemOfKind[list.KindAt(i)]; },
         [&list](std::size_t i) { return list.LineAt(i); });
 }
 
@@ -77,11 +79,10 @@ IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWan
 
 }  // namespace
 
-void ViewItems::SetLines(std::size_t count, ItemOfLine itemOf, NumberOfLine numberOf)
+ViewItems::ViewItems(ItemCondition::Kind kind, std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf,
+                     NumberOfLine numberOf)
+    : kind_(kind), items_(std::move(items)), lineCount_(lineCount), itemOf_(std::move(itemOf)), numberOf_(std::move(numberOf))
 {
-    lineCount_ = count;
-    itemOf_ = std::move(itemOf);
-    numberOf_ = std::move(numberOf);
     std::size_t size = 0;
     for (const ViewItem& item : items_)
         size += item.name.size();
@@ -94,17 +95,22 @@ void ViewItems::SetLines(std::size_t count, ItemOfLine itemOf, NumberOfLine numb
         byName_.push_back({Head({upper, name.size()}), {upper, name.size()}, i});
         upper += name.size();
     }
-    std::sort(byName_.begin(), byName_.end(), Before);
+    // The drive scan lists its results in order (of names in any case): only what follows the
+    // ordered start is sorted, then merged with it.
+    const auto ordered = std::is_sorted_until(byName_.begin(), byName_.end(), Before);
+    std::sort(ordered, byName_.end(), Before);
+    std::inplace_merge(byName_.begin(), ordered, byName_.end(), Before);
 }
 
 // The first eight bytes in order of significance, zeros after a shorter name: a name whose head is
 // smaller comes first.
 std::uint64_t ViewItems::Head(std::string_view upper)
 {
+    const std::size_t size = std::min<std::size_t>(upper.size(), 8);
     std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        head = head << 8 | (i < upper.size() ? static_cast<unsigned char>(upper[i]) : 0);
-    return head;
+    for (std::size_t i = 0; i < size; ++i)
+        head = head << 8 | static_cast<unsigned char>(upper[i]);
+    return size == 0 ? 0 : head << 8 * (8 - size);
 }
 
 bool ViewItems::Before(const Name& a, const Name& b)
@@ -122,9 +128,9 @@ std::vector<std::uint32_t> ViewItems::Named(const NamePattern& pattern) const
     auto at = std::lower_bound(byName_.begin(), byName_.end(), Name{Head(prefix), prefix, 0}, Before);
     std::vector<std::uint32_t> named;
     while (at != byName_.end() && at->upper.starts_with(prefix)) {
-        const std::string_view upper = at->upper;
-        const bool matches = pattern.MatchesUpper(upper);
-        for (; at != byName_.end() && at->upper == upper; ++at)
+        const Name& name = *at;
+        const bool matches = pattern.MatchesUpper(name.upper);
+        for (; at != byName_.end() && at->head == name.head && at->upper == name.upper; ++at)
             if (matches)
                 named.push_back(at->item);
     }
@@ -164,23 +170,25 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     ViewItems& libraries = view.items[static_cast<std::size_t>(Kind::kLibrary)];
     ViewItems& programs = view.items[static_cast<std::size_t>(Kind::kProgram)];
     ViewItems& products = view.items[static_cast<std::size_t>(Kind::kProduct)];
+    libraries = ScanList(Kind::kLibrary, report.libraries, [](const LibraryList::Fields& fields) {
+        return ViewItem{fields[0], fields[1], fields[2]};
+    });
+    programs = ScanList(Kind::kProgram, report.programs,
+                        [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     // The drive scan is the last stage: its lists are whole only when the report is.
     libraries.complete = programs.complete = report.status == ReportStatus::kOk;
-    AddScanList(libraries, report.libraries,
-                [](const LibraryList::Fields& fields) { return ViewItem{fields[0], fields[1], fields[2]}; });
-    AddScanList(programs, report.programs,
-                [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     if (report.products) {
-        products.complete = report.products->complete && report.products->programFiles.found;
-        for (const Product& product : report.products->products) {
+        const std::vector<Product>& listed = report.products->products;
+        std::vector<ViewItem> items;
+        for (const Product& product : listed) {
             std::string_view path = product.path;
             std::size_t slash = path.rfind('\\') + 1;  // 0 when the path has no folder
-            products.Add({path.substr(slash), product.version, path.substr(0, slash)});
+            items.push_back({path.substr(slash), product.version, path.substr(0, slash)});
         }
-        const std::vector<Product>& listed = report.products->products;
-        products.SetLines(
-            listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
+        products = ViewItems(
+            Kind::kProduct, std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
             [&listed](std::size_t i) { return listed[i].line; });
+        products.complete = report.products->complete && report.products->programFiles.found;
     }
 
     if (report.header)
@@ -197,5 +205,9 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
         if (file.read)
             view.settingsFiles.push_back({file.name, {file.line, file.name},
                                           settings.WantsFile(file.name) ? IniOf(report, file, settings) : IniText(&settings)});
+    // The outputs read the settings texts again from the first: this reading cannot serve them, and
+    // its buffers are better free for the readings in between.
+    if (report.lines)
+        report.lines->EndReading();
     return view;
 }

@@ -31,12 +31,12 @@ public:
     using ItemOfLine = std::function<std::uint32_t(std::size_t)>;
     using NumberOfLine = std::function<std::size_t(std::size_t)>;
 
+    // No items.
     explicit ViewItems(ItemCondition::Kind kind) : kind_(kind) {}
-
-    // Built once: the distinct items, then the lines that list them (count of them, in report
-    // order: the item and the number of each), which completes the list.
-    void Add(const ViewItem& item) { items_.push_back(item); }
-    void SetLines(std::size_t count, ItemOfLine itemOf, NumberOfLine numberOf);
+    // The distinct items, and the lines that list them: lineCount of them, in report order, the
+    // item and the number of each.
+    ViewItems(ItemCondition::Kind kind, std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf,
+              NumberOfLine numberOf);
 
     ItemCondition::Kind Kind() const { return kind_; }
     const ViewItem& operator[](std::uint32_t index) const { return items_[index]; }
