@@ -12,7 +12,7 @@ constexpr std::string_view kUnableTo = "- Unable to ";
 // A list of the drive scan: each distinct item once, numbered in the order of its first line (the
 // list may still hold items that no line lists, those the parse gave back).
 template <typename List, typename Make>
-ViewItems ScanList(ItemCondition::Kind kind, const List& list, Make make)
+ViewItems ScanList(const List& list, Make make)
 {
     constexpr std::uint32_t kUnlisted = UINT32_MAX;
     std::vector<std::uint32_t> itemOfKind(list.KindCount(), kUnlisted);
@@ -24,7 +24,7 @@ ViewItems ScanList(ItemCondition::Kind kind, const List& list, Make make)
             items.push_back(make(list.Distinct(list.KindAt(i))));
         }
     return ViewItems(
-        kind, std::move(items), list.size(),
+        std::move(items), list.size(),
         [&list, itemOfKind = std::move(itemOfKind)](std::size_t i) { return itemOfKind[list.KindAt(i)]; },
         [&list](std::size_t i) { return list.LineAt(i); });
 }
@@ -79,9 +79,8 @@ IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWan
 
 }  // namespace
 
-ViewItems::ViewItems(ItemCondition::Kind kind, std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf,
-                     NumberOfLine numberOf)
-    : kind_(kind), items_(std::move(items)), lineCount_(lineCount), itemOf_(std::move(itemOf)), numberOf_(std::move(numberOf))
+ViewItems::ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf, NumberOfLine numberOf)
+    : items_(std::move(items)), lineCount_(lineCount), itemOf_(std::move(itemOf)), numberOf_(std::move(numberOf))
 {
     std::size_t size = 0;
     for (const ViewItem& item : items_)
@@ -170,11 +169,9 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     ViewItems& libraries = view.items[static_cast<std::size_t>(Kind::kLibrary)];
     ViewItems& programs = view.items[static_cast<std::size_t>(Kind::kProgram)];
     ViewItems& products = view.items[static_cast<std::size_t>(Kind::kProduct)];
-    libraries = ScanList(Kind::kLibrary, report.libraries, [](const LibraryList::Fields& fields) {
-        return ViewItem{fields[0], fields[1], fields[2]};
-    });
-    programs = ScanList(Kind::kProgram, report.programs,
-                        [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
+    libraries = ScanList(report.libraries,
+                         [](const LibraryList::Fields& fields) { return ViewItem{fields[0], fields[1], fields[2]}; });
+    programs = ScanList(report.programs, [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     // The drive scan is the last stage: its lists are whole only when the report is.
     libraries.complete = programs.complete = report.status == ReportStatus::kOk;
     if (report.products) {
@@ -186,7 +183,7 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
             items.push_back({path.substr(slash), product.version, path.substr(0, slash)});
         }
         products = ViewItems(
-            Kind::kProduct, std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
+            std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
             [&listed](std::size_t i) { return listed[i].line; });
         products.complete = report.products->complete && report.products->programFiles.found;
     }

@@ -31,14 +31,14 @@ public:
     using ItemOfLine = std::function<std::uint32_t(std::size_t)>;
     using NumberOfLine = std::function<std::size_t(std::size_t)>;
 
-    // No items.
-    explicit ViewItems(ItemCondition::Kind kind) : kind_(kind) {}
+    ViewItems() = default;  // no items
     // The distinct items, and the lines that list them: lineCount of them, in report order, the
     // item and the number of each.
-    ViewItems(ItemCondition::Kind kind, std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf,
-              NumberOfLine numberOf);
+    ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf, NumberOfLine numberOf);
+    // Moved only: the index points into the list's own text.
+    ViewItems(ViewItems&&) = default;
+    ViewItems& operator=(ViewItems&&) = default;
 
-    ItemCondition::Kind Kind() const { return kind_; }
     const ViewItem& operator[](std::uint32_t index) const { return items_[index]; }
     bool complete = false;  // the list is whole: an item missing from it is missing from the machine
 
@@ -58,7 +58,6 @@ private:
     static std::uint64_t Head(std::string_view upper);
     static bool Before(const Name& a, const Name& b);
 
-    ItemCondition::Kind kind_;
     std::vector<ViewItem> items_;
     std::vector<char> upperNames_;  // a vector: its text stays where it is when the list is moved
     std::vector<Name> byName_;  // ordered by upper-cased name, then item
@@ -106,8 +105,7 @@ struct ViewSettingsFile {
 };
 
 struct ReportView {
-    std::array<ViewItems, 3> items{ViewItems(ItemCondition::Kind::kLibrary), ViewItems(ItemCondition::Kind::kProgram),
-                                   ViewItems(ItemCondition::Kind::kProduct)};  // indexed by their kind
+    std::array<ViewItems, 3> items;  // indexed by ItemCondition::Kind
     std::optional<ViewWindows> windows;
     unsigned codePage = 0;
     std::vector<ViewWriteTest> writeTests;
