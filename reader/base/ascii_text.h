@@ -10,6 +10,10 @@ std::optional<std::string_view> After(std::string_view text, std::string_view pr
 
 // Upper-cases only the letters a to z, as the report itself does with names.
 std::string AsciiUpper(std::string_view text);
+inline char AsciiUpperChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Equality and ordering that ignore the case of a to z (names on Windows' file systems).
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

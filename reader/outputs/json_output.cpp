@@ -163,29 +163,42 @@ void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, 
     out << "]";
 }
 
-// The findings, each evidence line with its text read back from the report when it was not quoted.
+// The findings, each evidence line with its text read back from the report when it was not quoted;
+// written straight into one buffer, as JsonLineText would write them (a report may have many).
 void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
 {
-    out << ",\"findings\":[";
+    std::string buffer = ",\"findings\":[";
+    auto string = [&](std::string_view text) {
+        buffer += '"';
+        AppendJsonStringBody(text, buffer);
+        buffer += '"';
+    };
     for (std::size_t f = 0; f < findings.size(); ++f) {
         const Finding& finding = findings[f];
-        std::string head = Dumped({{"code", finding.code},
-                                   {"severity", SeverityName(finding.severity)},
-                                   {"message", finding.message}});
-        head.pop_back();  // the closing brace: the lines follow
-        out << (f ? "," : "") << head << ",\"lines\":[";
-        std::string buffer;
+        buffer += f ? ",{\"code\":" : "{\"code\":";
+        string(finding.code);
+        buffer += ",\"severity\":";
+        string(SeverityName(finding.severity));
+        buffer += ",\"message\":";
+        string(finding.message);
+        buffer += ",\"lines\":[";
         VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
             buffer += index ? ",{\"line\":" : "{\"line\":";
             buffer += std::to_string(line.number);
-            buffer += ",\"text\":\"";
-            AppendJsonStringBody(line.text, buffer);
-            buffer += "\"}";
+            buffer += ",\"text\":";
+            string(line.text);
+            buffer += '}';
             FlushWhenFull(out, buffer);
         });
-        out << buffer << "],\"link\":" << (finding.link.empty() ? "null" : Dumped(finding.link)) << "}";
+        buffer += "],\"link\":";
+        if (finding.link.empty())
+            buffer += "null";
+        else
+            string(finding.link);
+        buffer += '}';
     }
-    out << "]";
+    buffer += ']';
+    out << buffer;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ public:
     DecipheredLineSource(unsigned codePage, Open open);
 
     void Read(std::size_t first, std::size_t last, const Take& take) const override;
+    void EndReading() const override { reading_.reset(); }
 
 private:
     struct Reading {

@@ -1,5 +1,7 @@
 #include "reader/rules/name_pattern.h"
 
+#include <algorithm>
+
 #include "reader/base/ascii_text.h"
 
 namespace {
@@ -11,14 +13,14 @@ bool IsContinuationByte(char c)
 
 }  // namespace
 
-NamePattern::NamePattern(std::string_view pattern) : text_(pattern), upper_(AsciiUpper(pattern)) {}
-
-bool NamePattern::Matches(std::string_view name) const
+NamePattern::NamePattern(std::string_view pattern)
+    : text_(pattern), upper_(AsciiUpper(pattern)), prefixSize_(std::min(upper_.find_first_of("*?"), upper_.size()))
 {
-    return MatchesUpper(AsciiUpper(name));
 }
 
-bool NamePattern::MatchesUpper(std::string_view text) const
+// fold: what a character of the name compares as.
+template <typename Fold>
+bool NamePattern::MatchesFolded(std::string_view text, Fold fold) const
 {
     // Greedy match with one backtrack point, the last "*": linear in practice, never exponential.
     std::size_t p = 0, t = 0, star = std::string::npos, resume = 0;
@@ -31,7 +33,7 @@ bool NamePattern::MatchesUpper(std::string_view text) const
             ++t;  // "?" stands for one character, however many bytes UTF-8 gives it
             while (t < text.size() && IsContinuationByte(text[t]))
                 ++t;
-        } else if (p < upper_.size() && upper_[p] == text[t]) {
+        } else if (p < upper_.size() && upper_[p] == fold(text[t])) {
             ++p;
             ++t;
         } else if (star != std::string::npos) {
@@ -44,4 +46,14 @@ bool NamePattern::MatchesUpper(std::string_view text) const
     while (p < upper_.size() && upper_[p] == '*')
         ++p;
     return p == upper_.size();
+}
+
+bool NamePattern::Matches(std::string_view name) const
+{
+    return MatchesFolded(name, AsciiUpperChar);
+}
+
+bool NamePattern::MatchesUpper(std::string_view upperName) const
+{
+    return MatchesFolded(upperName, [](char c) { return c; });
 }

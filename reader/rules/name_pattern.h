@@ -13,11 +13,15 @@ public:
     bool MatchesUpper(std::string_view upperName) const;
 
     const std::string& Text() const { return text_; }
-    // Without wildcards the pattern is one name, which an index can look up.
-    bool IsLiteral() const { return upper_.find_first_of("*?") == std::string::npos; }
-    const std::string& Upper() const { return upper_; }
+    // The upper-cased text before the first wildcard: every name the pattern matches begins with it
+    // once upper-cased, so that names in order are looked up rather than all tried.
+    std::string_view UpperPrefix() const { return std::string_view(upper_).substr(0, prefixSize_); }
 
 private:
+    template <typename Fold>
+    bool MatchesFolded(std::string_view name, Fold fold) const;
+
     std::string text_;
     std::string upper_;
+    std::size_t prefixSize_;
 };

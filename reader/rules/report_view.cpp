@@ -1,26 +1,32 @@
 #include "reader/rules/report_view.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "reader/base/ascii_text.h"
 
 namespace {
 
-// Positions of items ordered by upper-cased name; compares with a name too, for equal_range.
-struct NameOrder {
-    const std::vector<ViewItem>& items;
-    bool operator()(std::size_t a, std::size_t b) const { return items[a].upperName < items[b].upperName; }
-    bool operator()(std::size_t a, const std::string& name) const { return items[a].upperName < name; }
-    bool operator()(const std::string& name, std::size_t b) const { return name < items[b].upperName; }
-};
-
 constexpr std::string_view kServerSuffix = " (This is a MS Windows server)";
 constexpr std::string_view kUnableTo = "- Unable to ";
 
-std::size_t Index(ItemCondition::Kind kind)
+// A list of the drive scan: each distinct item once, numbered in the order of its first line (the
+// list may still hold items that no line lists, those the parse gave back).
+template <typename List, typename Make>
+ViewItems ScanList(const List& list, Make make)
 {
-    return static_cast<std::size_t>(kind);
+    constexpr std::uint32_t kUnlisted = UINT32_MAX;
+    std::vector<std::uint32_t> itemOfKind(list.KindCount(), kUnlisted);
+    std::vector<ViewItem> items;
+    items.reserve(list.KindCount());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::uint32_t& item = itemOfKind[list.KindAt(i)]; item == kUnlisted) {
+            item = static_cast<std::uint32_t>(items.size());
+            items.push_back(make(list.Distinct(list.KindAt(i))));
+        }
+    return ViewItems(
+        std::move(items), list.size(),
+        [&list, itemOfKind = std::move(itemOfKind)](std::size_t i) { return itemOfKind[list.KindAt(i)]; },
+        [&list](std::size_t i) { return list.LineAt(i); });
 }
 
 ViewField Field(const HeaderField& field, std::string_view prefix, std::string_view suffix = {})
@@ -73,19 +79,71 @@ IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWan
 
 }  // namespace
 
-std::vector<const ViewItem*> ViewItems::Candidates(const NamePattern& name) const
+ViewItems::ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf, NumberOfLine numberOf)
+    : items_(std::move(items)), lineCount_(lineCount), itemOf_(std::move(itemOf)), numberOf_(std::move(numberOf))
 {
-    std::vector<const ViewItem*> candidates;
-    if (!name.IsLiteral()) {
-        for (const ViewItem& item : items)
-            candidates.push_back(&item);
-        return candidates;
+    std::size_t size = 0;
+    for (const ViewItem& item : items_)
+        size += item.name.size();
+    upperNames_.resize(size);
+    byName_.reserve(items_.size());
+    char* upper = upperNames_.data();
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        std::string_view name = items_[i].name;
+        std::transform(name.begin(), name.end(), upper, AsciiUpperChar);
+        byName_.push_back({Head({upper, name.size()}), {upper, name.size()}, i});
+        upper += name.size();
     }
-    auto [first, last] = std::equal_range(byName.begin(), byName.end(), name.Upper(), NameOrder{items});
-    for (auto at = first; at != last; ++at)
-        candidates.push_back(&items[*at]);
-    std::sort(candidates.begin(), candidates.end());  // report order
-    return candidates;
+    // The drive scan lists its results in order (of names in any case): only what follows the
+    // ordered start is sorted, then merged with it.
+    const auto ordered = std::is_sorted_until(byName_.begin(), byName_.end(), Before);
+    std::sort(ordered, byName_.end(), Before);
+    std::inplace_merge(byName_.begin(), ordered, byName_.end(), Before);
+}
+
+// The first eight bytes in order of significance, zeros after a shorter name: a name whose head is
+// smaller comes first.
+std::uint64_t ViewItems::Head(std::string_view upper)
+{
+    const std::size_t size = std::min<std::size_t>(upper.size(), 8);
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        head = head << 8 | static_cast<unsigned char>(upper[i]);
+    return size == 0 ? 0 : head << 8 * (8 - size);
+}
+
+bool ViewItems::Before(const Name& a, const Name& b)
+{
+    if (a.head != b.head)
+        return a.head < b.head;
+    const int order = a.upper.compare(b.upper);
+    return order != 0 ? order < 0 : a.item < b.item;
+}
+
+std::vector<std::uint32_t> ViewItems::Named(const NamePattern& pattern) const
+{
+    // A name that the pattern matches begins with the pattern's text before its first wildcard.
+    const std::string_view prefix = pattern.UpperPrefix();
+    auto at = std::lower_bound(byName_.begin(), byName_.end(), Name{Head(prefix), prefix, 0}, Before);
+    std::vector<std::uint32_t> named;
+    while (at != byName_.end() && at->upper.starts_with(prefix)) {
+        const Name& name = *at;
+        const bool matches = pattern.MatchesUpper(name.upper);
+        for (; at != byName_.end() && at->head == name.head && at->upper == name.upper; ++at)
+            if (matches)
+                named.push_back(at->item);
+    }
+    std::sort(named.begin(), named.end());  // report order
+    return named;
+}
+
+std::vector<std::pair<std::uint32_t, std::size_t>> ViewItems::LinesOf(const std::vector<std::uint32_t>& items) const
+{
+    std::vector<std::pair<std::uint32_t, std::size_t>> lines;
+    for (std::size_t i = 0; i < lineCount_; ++i)
+        if (const std::uint32_t item = itemOf_(i); std::binary_search(items.begin(), items.end(), item))
+            lines.emplace_back(item, numberOf_(i));
+    return lines;
 }
 
 std::string ItemPath(const ViewItem& item)
@@ -93,44 +151,41 @@ std::string ItemPath(const ViewItem& item)
     return std::string(item.folder) + std::string(item.name);
 }
 
-ReportLine ItemLine(const ViewItem& item)
+ReportLine ItemLine(ItemCondition::Kind kind, const ViewItem& item, std::size_t number)
 {
     std::string name(item.name), version(item.version), folder(item.folder);
-    switch (item.kind) {
-    case ItemCondition::Kind::kLibrary: return {item.line, "-DLL Found " + name + " (" + version + ") in " + folder};
-    case ItemCondition::Kind::kProgram: return {item.line, "-EXE Found " + name + " in " + folder};
+    switch (kind) {
+    case ItemCondition::Kind::kLibrary: return {number, "-DLL Found " + name + " (" + version + ") in " + folder};
+    case ItemCondition::Kind::kProgram: return {number, "-EXE Found " + name + " in " + folder};
     case ItemCondition::Kind::kProduct: break;
     }
-    return {item.line, "-Found " + folder + name + ", version " + version};
+    return {number, "-Found " + folder + name + ", version " + version};
 }
 
 ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
 {
     using Kind = ItemCondition::Kind;
     ReportView view;
+    ViewItems& libraries = view.items[static_cast<std::size_t>(Kind::kLibrary)];
+    ViewItems& programs = view.items[static_cast<std::size_t>(Kind::kProgram)];
+    ViewItems& products = view.items[static_cast<std::size_t>(Kind::kProduct)];
+    libraries = ScanList(report.libraries,
+                         [](const LibraryList::Fields& fields) { return ViewItem{fields[0], fields[1], fields[2]}; });
+    programs = ScanList(report.programs, [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     // The drive scan is the last stage: its lists are whole only when the report is.
-    view.items[Index(Kind::kLibrary)].complete = view.items[Index(Kind::kProgram)].complete =
-        report.status == ReportStatus::kOk;
-    for (const Library& library : report.libraries)
-        view.items[Index(Kind::kLibrary)].items.push_back(
-            {Kind::kLibrary, library.name, library.version, library.folder, AsciiUpper(library.name), library.line});
-    for (const Program& program : report.programs)
-        view.items[Index(Kind::kProgram)].items.push_back(
-            {Kind::kProgram, program.name, {}, program.folder, AsciiUpper(program.name), program.line});
+    libraries.complete = programs.complete = report.status == ReportStatus::kOk;
     if (report.products) {
-        view.items[Index(Kind::kProduct)].complete = report.products->complete && report.products->programFiles.found;
-        for (const Product& product : report.products->products) {
+        const std::vector<Product>& listed = report.products->products;
+        std::vector<ViewItem> items;
+        for (const Product& product : listed) {
             std::string_view path = product.path;
             std::size_t slash = path.rfind('\\') + 1;  // 0 when the path has no folder
-            view.items[Index(Kind::kProduct)].items.push_back({Kind::kProduct, path.substr(slash), product.version,
-                                                               path.substr(0, slash), AsciiUpper(path.substr(slash)),
-                                                               product.line});
+            items.push_back({path.substr(slash), product.version, path.substr(0, slash)});
         }
-    }
-    for (ViewItems& items : view.items) {
-        items.byName.resize(items.items.size());
-        std::iota(items.byName.begin(), items.byName.end(), std::size_t{0});
-        std::sort(items.byName.begin(), items.byName.end(), NameOrder{items.items});
+        products = ViewItems(
+            std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
+            [&listed](std::size_t i) { return listed[i].line; });
+        products.complete = report.products->complete && report.products->programFiles.found;
     }
 
     if (report.header)
@@ -147,5 +202,9 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
         if (file.read)
             view.settingsFiles.push_back({file.name, {file.line, file.name},
                                           settings.WantsFile(file.name) ? IniOf(report, file, settings) : IniText(&settings)});
+    // The outputs read the settings texts again from the first: this reading cannot serve them, and
+    // its buffers are better free for the readings in between.
+    if (report.lines)
+        report.lines->EndReading();
     return view;
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/model/report_model.h"
@@ -14,28 +17,58 @@
 
 // A library, program or product; its texts point into the parsed report.
 struct ViewItem {
-    ItemCondition::Kind kind;
     std::string_view name;
     std::string_view version;  // empty for a program of the drive scan
     std::string_view folder;   // with its trailing backslash
-    std::string upperName;     // for the index and the name patterns
-    std::size_t line = 0;
 };
 
-// The items of one kind, and their positions ordered by upper-cased name, so that a rule that names
-// one file finds it without looking at all (a machine's scan lists thousands of libraries).
-struct ViewItems {
-    std::vector<ViewItem> items;
-    std::vector<std::size_t> byName;
+// The items of one kind, each distinct one (the same name, version and folder) once however many
+// lines list it, in the order of their first lines; found by name through their upper-cased names in
+// order, each name tried once (a machine's scan lists thousands of libraries, a report may repeat
+// them).
+class ViewItems {
+public:
+    using ItemOfLine = std::function<std::uint32_t(std::size_t)>;
+    using NumberOfLine = std::function<std::size_t(std::size_t)>;
+
+    ViewItems() = default;  // no items
+    // The distinct items, and the lines that list them: lineCount of them, in report order, the
+    // item and the number of each.
+    ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf, NumberOfLine numberOf);
+    // Moved only: the index points into the list's own text.
+    ViewItems(ViewItems&&) = default;
+    ViewItems& operator=(ViewItems&&) = default;
+
+    const ViewItem& operator[](std::uint32_t index) const { return items_[index]; }
     bool complete = false;  // the list is whole: an item missing from it is missing from the machine
 
-    // The items a pattern may match: those of its name when it has no wildcards, else all.
-    std::vector<const ViewItem*> Candidates(const NamePattern& name) const;
+    // The items whose names the pattern matches, in report order.
+    std::vector<std::uint32_t> Named(const NamePattern& pattern) const;
+    // The lines that list the items (given in increasing order), in report order: each line's item
+    // and number.
+    std::vector<std::pair<std::uint32_t, std::size_t>> LinesOf(const std::vector<std::uint32_t>& items) const;
+
+private:
+    // An item's upper-cased name, with its first eight bytes as a number for quick ordering.
+    struct Name {
+        std::uint64_t head;
+        std::string_view upper;  // in upperNames_
+        std::uint32_t item;
+    };
+    static std::uint64_t Head(std::string_view upper);
+    static bool Before(const Name& a, const Name& b);
+
+    std::vector<ViewItem> items_;
+    std::vector<char> upperNames_;  // a vector: its text stays where it is when the list is moved
+    std::vector<Name> byName_;  // ordered by upper-cased name, then item
+    std::size_t lineCount_ = 0;
+    ItemOfLine itemOf_;
+    NumberOfLine numberOf_;
 };
 
 std::string ItemPath(const ViewItem& item);
-// The item's line as the report shows it.
-ReportLine ItemLine(const ViewItem& item);
+// The line of an item of the kind as the report shows it.
+ReportLine ItemLine(ItemCondition::Kind kind, const ViewItem& item, std::size_t number);
 
 struct ViewField {
     std::string value;

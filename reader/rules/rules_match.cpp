@@ -71,29 +71,31 @@ public:
     std::optional<Match> operator()(const ItemCondition& c) const
     {
         const ViewItems& items = view_.items[static_cast<std::size_t>(c.kind)];
-        std::vector<const ViewItem*> found;
-        for (const ViewItem* item : items.Candidates(c.name))
-            if (c.name.MatchesUpper(item->upperName) && (!c.version || c.version->Contains(item->version)) &&
-                (!c.folder || FolderMatches(*c.folder, item->folder)))
-                found.push_back(item);
+        std::vector<std::uint32_t> found = items.Named(c.name);
+        std::erase_if(found, [&](std::uint32_t index) {
+            const ViewItem& item = items[index];
+            return (c.folder && !FolderMatches(*c.folder, item.folder)) || (c.version && !c.version->Contains(item.version));
+        });
         if (!c.present) {
             if (found.empty() && items.complete)
                 return Match{};
             return std::nullopt;
         }
         if (c.severalFolders)
-            found = InSeveralFolders(found);
+            found = InSeveralFolders(items, found);
         if (found.empty())
             return std::nullopt;
         Match match;
-        for (const ViewItem* item : found) {
-            match.Add("name", std::string(item->name));
+        for (std::uint32_t index : found) {
+            const ViewItem& item = items[index];
+            match.Add("name", std::string(item.name));
             if (c.kind != ItemCondition::Kind::kProgram)
-                match.Add("version", std::string(item->version));
-            match.Add("folder", std::string(item->folder));
-            match.Add("path", ItemPath(*item));
-            match.Add(ItemLine(*item));
+                match.Add("version", std::string(item.version));
+            match.Add("folder", std::string(item.folder));
+            match.Add("path", ItemPath(item));
         }
+        for (auto [index, number] : items.LinesOf(found))
+            match.Add(ItemLine(c.kind, items[index], number));
         return match;
     }
 
@@ -262,15 +264,15 @@ private:
     }
 
     // The items whose name (in any case) stands in two folders or more.
-    static std::vector<const ViewItem*> InSeveralFolders(const std::vector<const ViewItem*>& items)
+    static std::vector<std::uint32_t> InSeveralFolders(const ViewItems& items, const std::vector<std::uint32_t>& found)
     {
         std::map<std::string, std::set<std::string>> folders;
-        for (const ViewItem* item : items)
-            folders[item->upperName].insert(AsciiUpper(item->folder));
-        std::vector<const ViewItem*> several;
-        for (const ViewItem* item : items)
-            if (folders[item->upperName].size() >= 2)
-                several.push_back(item);
+        for (std::uint32_t index : found)
+            folders[AsciiUpper(items[index].name)].insert(AsciiUpper(items[index].folder));
+        std::vector<std::uint32_t> several;
+        for (std::uint32_t index : found)
+            if (folders[AsciiUpper(items[index].name)].size() >= 2)
+                several.push_back(index);
         return several;
     }
 

@@ -5,32 +5,52 @@
 
 #include "reader/rules/trimmed.h"
 
-std::optional<VersionNumbers> ParseVersionNumbers(std::string_view text)
+namespace {
+
+// Hands each number of a version's text to take, in order; false for text that is not numbers
+// separated by dots.
+template <typename Take>
+bool ForEachVersionNumber(std::string_view text, Take take)
 {
-    VersionNumbers numbers;
     while (true) {
         std::size_t dot = text.find('.');
         std::string_view part = text.substr(0, dot);
         std::uint64_t number = 0;
         auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
         if (part.empty() || error != std::errc() || end != part.data() + part.size())
-            return std::nullopt;
-        numbers.push_back(number);
+            return false;
+        take(number);
         if (dot == std::string_view::npos)
-            return numbers;
+            return true;
         text.remove_prefix(dot + 1);
     }
 }
 
-int CompareVersions(const VersionNumbers& a, const VersionNumbers& b)
+}  // namespace
+
+std::optional<VersionNumbers> ParseVersionNumbers(std::string_view text)
 {
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        std::uint64_t x = i < a.size() ? a[i] : 0;
-        std::uint64_t y = i < b.size() ? b[i] : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
+    VersionNumbers numbers;
+    if (!ForEachVersionNumber(text, [&](std::uint64_t number) { numbers.push_back(number); }))
+        return std::nullopt;
+    return numbers;
+}
+
+std::optional<int> CompareVersions(std::string_view version, const VersionNumbers& numbers)
+{
+    int order = 0;
+    std::size_t i = 0;
+    auto compare = [&](std::uint64_t x) {
+        std::uint64_t y = i < numbers.size() ? numbers[i] : 0;
+        ++i;
+        if (order == 0 && x != y)
+            order = x < y ? -1 : 1;
+    };
+    if (!ForEachVersionNumber(version, compare))
+        return std::nullopt;
+    while (order == 0 && i < numbers.size())
+        compare(0);
+    return order;
 }
 
 VersionRange VersionRange::Parse(std::string_view text)
@@ -64,19 +84,19 @@ VersionRange VersionRange::Parse(std::string_view text)
 
 bool VersionRange::Contains(std::string_view version) const
 {
-    std::optional<VersionNumbers> numbers = ParseVersionNumbers(version);
-    if (!numbers)
-        return false;
     for (const Bound& bound : bounds_) {
-        int order = CompareVersions(*numbers, bound.version);
+        // Read from the text as it is compared: a report's many versions each cost no copy.
+        std::optional<int> order = CompareVersions(version, bound.version);
+        if (!order)
+            return false;
         bool holds = false;
         switch (bound.op) {
-        case Op::kLess: holds = order < 0; break;
-        case Op::kLessOrEqual: holds = order <= 0; break;
-        case Op::kGreater: holds = order > 0; break;
-        case Op::kGreaterOrEqual: holds = order >= 0; break;
-        case Op::kEqual: holds = order == 0; break;
-        case Op::kNotEqual: holds = order != 0; break;
+        case Op::kLess: holds = *order < 0; break;
+        case Op::kLessOrEqual: holds = *order <= 0; break;
+        case Op::kGreater: holds = *order > 0; break;
+        case Op::kGreaterOrEqual: holds = *order >= 0; break;
+        case Op::kEqual: holds = *order == 0; break;
+        case Op::kNotEqual: holds = *order != 0; break;
         }
         if (!holds)
             return false;

@@ -13,7 +13,9 @@ using VersionNumbers = std::vector<std::uint64_t>;
 // version may be anything the file held).
 std::optional<VersionNumbers> ParseVersionNumbers(std::string_view text);
 
-int CompareVersions(const VersionNumbers& a, const VersionNumbers& b);
+// The order of a version's text against numbers (-1, 0 or 1), number by number, missing numbers
+// counting as 0; nothing for text that is not a version.
+std::optional<int> CompareVersions(std::string_view version, const VersionNumbers& numbers);
 
 // A range as support writes it: comparisons joined by commas, all of which must hold, such as
 // "< 3.2.0.0" or ">= 5.0, < 5.1". The operators are <, <=, >, >=, = (or ==) and !=; a version without
