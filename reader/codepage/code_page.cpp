@@ -1,5 +1,7 @@
 #include "reader/codepage/code_page.h"
 
+#include <algorithm>
+
 #include "reader/codepage/code_page_decoder.h"
 #include "reader/base/control_escape.h"
 #include "reader/codepage/single_byte_table.h"
@@ -59,6 +61,17 @@ void CodePageConverter::Finish(std::string& out)
     if (!impl_->table)
         impl_->Decode(out, true);
     impl_->waiting.clear();
+}
+
+std::optional<std::string_view> CodePageConverter::ConvertSingleBytes(std::string_view bytes, std::string& buffer)
+{
+    if (!impl_->table)
+        return std::nullopt;
+    const std::size_t room = impl_->table->Room(bytes.size());
+    if (buffer.size() < room)
+        buffer.resize(std::max(room, 2 * buffer.size()));
+    const char* end = impl_->table->Write(bytes, buffer.data());
+    return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 std::string AnsiToUtf8(std::string_view bytes, unsigned codePage)

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
     void Convert(std::string_view bytes, std::string& out);
     // Ends the text: bytes still waiting are converted as they stand.
     void Finish(std::string& out);
+    // For a code page of one byte a character: the UTF-8 of bytes in buffer, whose size only grows
+    // (so that its bytes are not cleared for each line), as a view that lasts until buffer changes.
+    // Nothing for other code pages.
+    std::optional<std::string_view> ConvertSingleBytes(std::string_view bytes, std::string& buffer);
 
 private:
     struct Impl;

@@ -41,11 +41,15 @@ std::uint64_t NotPrintableAscii(std::uint64_t word)
 
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 {
+    const std::size_t used = out.size();
+    out.resize(used + Room(bytes.size()));
+    char* end = Write(bytes, out.data() + used);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* SingleByteTable::Write(std::string_view bytes, char* at) const
+{
     constexpr std::size_t kWord = sizeof(std::uint64_t);
-    std::size_t used = out.size();
-    // The longest entry for each byte in, and room for the last fixed-size store.
-    out.resize(used + bytes.size() * longest_ + sizeof(Entry::bytes));
-    char* at = out.data() + used;
     std::size_t next = 0;
     auto appendOne = [&] {
         const Entry& entry = entries_[static_cast<unsigned char>(bytes[next++])];
@@ -69,5 +73,5 @@ void SingleByteTable::Append(std::string_view bytes, std::string& out) const
     }
     while (next < bytes.size())
         appendOne();
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    return at;
 }

@@ -15,6 +15,10 @@ public:
     static std::optional<SingleByteTable> Build(const std::function<std::optional<std::string>(char)>& decode);
 
     void Append(std::string_view bytes, std::string& out) const;
+    // The room that Write needs for bytes.
+    std::size_t Room(std::size_t bytes) const { return bytes * longest_ + sizeof(Entry::bytes); }
+    // Writes the UTF-8 of bytes from at on (Room(bytes.size()) bytes there) and returns its end.
+    char* Write(std::string_view bytes, char* at) const;
 
 private:
     // Each kept in 8 bytes, so that it is copied by one fixed-size store.

@@ -4,22 +4,21 @@
 
 std::string ReportLineDecoder::Utf8(std::string_view bytes)
 {
-    std::string utf8;
-    Decode(bytes, utf8);
-    return utf8;
+    return std::string(Decode(bytes));
 }
 
 // Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
-void ReportLineDecoder::Decode(std::string_view bytes, std::string& utf8)
+std::string_view ReportLineDecoder::Decode(std::string_view bytes)
 {
-    utf8.clear();
-    if (IsAscii(bytes)) {
-        utf8.assign(bytes);
-        return;
-    }
+    if (IsAscii(bytes))
+        return bytes;
+    if (std::optional<std::string_view> utf8 = converter_.ConvertSingleBytes(bytes, buffer_))
+        return *utf8;
     // The line end goes through as well: it ends a character that the line left unfinished.
-    converter_.Convert(bytes, utf8);
-    converter_.Convert("\r\n", utf8);
-    if (utf8.ends_with("\r\n"))
-        utf8.resize(utf8.size() - 2);
+    buffer_.clear();
+    converter_.Convert(bytes, buffer_);
+    converter_.Convert("\r\n", buffer_);
+    if (buffer_.ends_with("\r\n"))
+        buffer_.resize(buffer_.size() - 2);
+    return buffer_;
 }

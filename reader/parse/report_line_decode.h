@@ -12,10 +12,12 @@ public:
     explicit ReportLineDecoder(unsigned codePage) : converter_(codePage) {}
 
     std::string Utf8(std::string_view bytes);
-    // The same into utf8, whose buffer is reused: no allocation per line.
-    void Decode(std::string_view bytes, std::string& utf8);
+    // The same as a view that lasts until the next call: bytes itself when they are ASCII, else
+    // the decoder's own buffer, reused line after line.
+    std::string_view Decode(std::string_view bytes);
 
 private:
     // One converter for the whole report: setting one up costs far more than a line's conversion.
     CodePageConverter converter_;
+    std::string buffer_;
 };

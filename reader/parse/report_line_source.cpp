@@ -18,8 +18,7 @@ void DecipheredLineSource::Read(std::size_t first, std::size_t last, const Take&
     auto line = [&](std::string_view bytes) {
         ++reading.number;
         if (reading.number >= first) {
-            decoder_->Decode(bytes, utf8_);
-            take(reading.number, utf8_);
+            take(reading.number, decoder_->Decode(bytes));
         }
     };
     // Line by line, up to the last one wanted: the rest of the piece waits for the next call.

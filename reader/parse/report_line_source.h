@@ -39,7 +39,6 @@ private:
     Open open_;
     mutable std::optional<ReportLineDecoder> decoder_;
     mutable std::unique_ptr<Reading> reading_;
-    mutable std::string utf8_;  // the line handed last, its buffer reused
 };
 
 // The lines of a report held whole in memory (a copy of it is kept).

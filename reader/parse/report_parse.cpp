@@ -55,8 +55,7 @@ std::string_view ReportParser::Utf8Line(std::string_view bytes)
         return bytes;
     if (!decoder_)
         decoder_.emplace(codePage_.CodePage());
-    decoder_->Decode(bytes, utf8_);
-    return utf8_;
+    return decoder_->Decode(bytes);
 }
 
 ParsedReport ReportParser::Finish()

@@ -40,7 +40,6 @@ private:
     // Made once the code page is known: setting one up costs far more than a line's conversion.
     std::optional<ReportLineDecoder> decoder_;
     std::vector<std::string> waiting_;  // lines that wait for the code page
-    std::string utf8_;                  // the last line converted, its buffer reused
     bool ended_ = false;                // the line being passed is the unended last one
 };
 
