@@ -1,8 +1,11 @@
 #include "reader/outputs/html_escape.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "reader/base/control_escape.h"
+#include "reader/base/plain_words.h"
 
 namespace {
 
@@ -25,18 +28,26 @@ const char* Entity(char c)
     }
 }
 
-}  // namespace
-
-void AppendHtmlEscaped(std::string_view text, std::string& out)
+// Whether a word of eight bytes may hold one of those characters.
+bool MayHoldEntity(std::uint64_t word)
 {
-    // The controls are escaped straight into out; the entities then widen that part in place, from
-    // its end, so that no second copy of the text is made.
-    const std::size_t from = out.size();
-    EscapeControls(text, out);
+    return HasByte(word, '&') || HasByte(word, '<') || HasByte(word, '>') || HasByte(word, '"') ||
+           HasByte(word, '\'');
+}
+
+
+// Widens out's characters of HTML's own from from on into their entities, in place, from the end,
+// so that no second copy of the text is made.
+void WidenEntities(std::string& out, std::size_t from)
+{
     std::size_t extra = 0;
-    for (std::size_t i = from; i < out.size(); ++i)
-        if (const char* entity = Entity(out[i]))
-            extra += std::strlen(entity) - 1;
+    const std::string_view escaped(out);
+    for (std::size_t i = from; i < escaped.size();) {
+        i = SkipPlainWords(escaped, i, MayHoldEntity);
+        for (const std::size_t word = std::min(i + sizeof(std::uint64_t), escaped.size()); i < word; ++i)
+            if (const char* entity = Entity(escaped[i]))
+                extra += std::strlen(entity) - 1;
+    }
     if (extra == 0)
         return;
     std::size_t source = out.size();
@@ -53,6 +64,22 @@ void AppendHtmlEscaped(std::string_view text, std::string& out)
         target -= length;
         std::memcpy(&out[target], entity, length);
     }
+}
+
+}  // namespace
+
+void AppendHtmlEscaped(std::string_view text, std::string& out)
+{
+    const std::size_t from = out.size();
+    EscapeControls(text, out);
+    WidenEntities(out, from);
+}
+
+void AppendHtmlEscapedShown(std::string_view shown, std::string& out)
+{
+    const std::size_t from = out.size();
+    out.append(shown);
+    WidenEntities(out, from);
 }
 
 std::string HtmlEscaped(std::string_view text)

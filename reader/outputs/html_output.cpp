@@ -170,9 +170,10 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
     std::string escaped;
     std::string page;
     reportText([&](std::string_view text) {
-        // Escaping makes no line end of its own: the escaped piece has the text's line ends.
+        // The text comes with its controls shown already; escaping makes no line end of its own:
+        // the escaped piece has the text's line ends.
         escaped.clear();
-        AppendHtmlEscaped(text, escaped);
+        AppendHtmlEscapedShown(text, escaped);
         page.clear();
         for (std::string_view piece = escaped; !piece.empty();) {
             if (atLineStart) {

@@ -10,7 +10,8 @@
 #include "reader/model/report_model.h"
 
 // Gives the whole report text (UTF-8) to write, in pieces, so that a format can show it (the page
-// ends with it) without the text being held next to the parsed report.
+// ends with it) without the text being held next to the parsed report: as the reader's text mode
+// shows it, controls as escapes and CR LF kept.
 using ReportTextSource = std::function<void(const std::function<void(std::string_view)>& write)>;
 
 // One way of writing reports that are taken apart, chosen by its option on the command line. Each

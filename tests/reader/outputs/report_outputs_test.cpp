@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "reader/base/control_escape.h"
+#include "reader/base/lone_line_end_escape.h"
+#include "reader/codepage/code_page.h"
 #include "reader/findings/findings.h"
 #include "reader/outputs/findings_text.h"
 #include "reader/outputs/html_escape.h"
@@ -41,15 +44,29 @@ std::string JsonOf(const ParsedReport& report)
     return out.str();
 }
 
+// The text as the text mode shows it (controls as escapes, lone line ends too), as the program hands
+// it to the page.
+std::string Shown(const std::string& text)
+{
+    std::string controls;
+    EscapeControls(AnsiToUtf8(text, 1252), controls);
+    std::string shown;
+    LoneLineEndEscape lineEnds;
+    lineEnds.Append(controls, shown);
+    lineEnds.Finish(shown);
+    return shown;
+}
+
 // pieceSize: how the whole text at the page's end is handed over, as the deciphering gives it.
 std::string Page(const std::string& text, std::size_t pieceSize = std::string::npos)
 {
     ParsedReport report = ParseReport(text);
+    const std::string shown = Shown(text);
     std::ostringstream out;
     WriteHtmlPage(out, "a<b>.log", report, QuotedFindings(report, text),
                   [&](const std::function<void(std::string_view)>& write) {
-                      for (std::size_t at = 0; at < text.size(); at += pieceSize)
-                          write(std::string_view(text).substr(at, pieceSize));
+                      for (std::size_t at = 0; at < shown.size(); at += pieceSize)
+                          write(std::string_view(shown).substr(at, pieceSize));
                   });
     return out.str();
 }
