@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "reader/compare/compare.h"
@@ -151,8 +152,13 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
 int Compare(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out)
 {
     RefuseOutputOverReport(options.output, options.reports);
+    // The two reports are read at once, each on its own: nothing is shared but the rules, which
+    // are only read.
+    std::future<AnalysedReport> later = std::async(std::launch::async, [&] {
+        return AnalyseReport(options.reports[1], key, options.codePage, rules);
+    });
     AnalysedReport before = AnalyseReport(options.reports[0], key, options.codePage, rules);
-    AnalysedReport after = AnalyseReport(options.reports[1], key, options.codePage, rules);
+    AnalysedReport after = later.get();
     for (const AnalysedReport* analysed : {&before, &after})
         if (!analysed->WasRead())
             throw ReaderFailure{analysed->exitStatus, "\"" + analysed->file + "\": " + analysed->reason};
