@@ -1,12 +1,15 @@
 #include "reader/program/report_analysis.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
 #include "reader/findings/evidence_quote.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
+#include "reader/decipher/pieces_read_ahead.h"
 #include "reader/decipher/report_file.h"
 #include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
@@ -16,6 +19,27 @@
 
 namespace {
 
+bool ReadAheadPays(const std::string& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size >= kReadAheadFromBytes;
+}
+
+// Each piece that next gives, to take; for a large report got ahead on a thread of its own.
+void ForEachPiece(const std::string& file, const PiecesReadAhead::Source& next,
+                  const std::function<void(std::string_view)>& take)
+{
+    if (!ReadAheadPays(file)) {
+        for (std::string_view piece; !(piece = next()).empty();)
+            take(piece);
+        return;
+    }
+    PiecesReadAhead ahead(next);
+    for (std::string_view piece; !(piece = ahead.Next()).empty();)
+        take(piece);
+}
+
 // The report's lines read again from its file: the parse keeps no texts of them.
 std::shared_ptr<const ReportLineSource> LinesOfReport(const std::string& file, const std::string& key,
                                                       unsigned codePage)
@@ -24,14 +48,20 @@ std::shared_ptr<const ReportLineSource> LinesOfReport(const std::string& file, c
         struct Reading {
             std::ifstream cipher;
             ReportTextStream bytes;
+            std::unique_ptr<PiecesReadAhead> ahead;  // last: stopped before the stream goes
             Reading(const std::string& file, const std::string& key)
                 : cipher(OpenReport(file)), bytes(cipher, key, ReportTextOptions{1252, true})
             {
             }
         };
         auto reading = std::make_shared<Reading>(file, key);
-        return DecipheredLineSource::Pieces(
-            [reading, file] { return ReadingReport(file, [&] { return reading->bytes.Next(); }); });
+        PiecesReadAhead::Source next = [reading = reading.get(), file] {
+            return ReadingReport(file, [&] { return reading->bytes.Next(); });
+        };
+        if (!ReadAheadPays(file))
+            return DecipheredLineSource::Pieces([reading, next] { return next(); });
+        reading->ahead = std::make_unique<PiecesReadAhead>(next);
+        return DecipheredLineSource::Pieces([reading] { return reading->ahead->Next(); });
     });
 }
 
@@ -58,8 +88,9 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
             throw ReaderFailure{kReaderNotAReport, "it does not decipher to a report: the key is wrong or the file "
                                                    "is not a Dorvex report"};
         ReportParser parser(codePage);
-        for (std::string_view piece; !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
-            parser.Feed(piece);
+        ForEachPiece(
+            file, [&] { return ReadingReport(file, [&] { return bytes.Next(); }); },
+            [&](std::string_view piece) { parser.Feed(piece); });
         analysed.report = parser.Finish();
         analysed.report->lines = LinesOfReport(file, key, analysed.report->codePage);
         analysed.findings = DeriveFindings(*analysed.report);
@@ -83,8 +114,7 @@ void StreamReportText(const std::string& file, const std::string& key, unsigned 
 {
     std::ifstream cipher = OpenReport(file);
     ReportTextStream text(cipher, key, ReportTextOptions{codePage, false});
-    for (std::string_view piece; !(piece = ReadingReport(file, [&] { return text.Next(); })).empty();)
-        write(piece);
+    ForEachPiece(file, [&] { return ReadingReport(file, [&] { return text.Next(); }); }, write);
 }
 
 ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)
