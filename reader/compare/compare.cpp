@@ -10,6 +10,7 @@
 #include "reader/base/ascii_text.h"
 #include "reader/compare/report_sections.h"
 #include "reader/model/header_fields.h"
+#include "reader/parse/report_line_decode.h"
 
 namespace {
 
@@ -22,16 +23,37 @@ struct Entry {
 };
 
 // A settings file's text read back line by line (numbers in the text, from 1): one line at a time,
-// into the reader's own buffer (two readers may read one report).
-ReadLine TextLines(const Entry& entry)
+// into the reader's own buffer (two readers may read one report); converted, or its bytes as the
+// report holds them.
+ReadLine TextLines(const Entry& entry, bool converted = true)
 {
-    return [&entry, text = std::string()](std::size_t number) mutable -> std::string_view {
+    return [&entry, converted, text = std::string()](std::size_t number) mutable -> std::string_view {
         text.clear();
         const std::size_t line = entry.file->firstTextLine + number - 1;
-        if (entry.report->lines)
-            entry.report->lines->Read(line, line, [&](std::size_t, std::string_view read) { text = read; });
+        auto keep = [&](std::size_t, std::string_view read) { text = read; };
+        if (entry.report->lines && converted)
+            entry.report->lines->Read(line, line, keep);
+        else if (entry.report->lines)
+            entry.report->lines->ReadBytes(line, line, keep);
         return text;
     };
+}
+
+// Two texts of one code page, side by side: lines of equal bytes are equal, and only a pair whose
+// bytes differ is converted to be compared (the code page may read different bytes alike: all that
+// it leaves undefined becomes U+FFFD).
+bool SameLinesOfOneCodePage(std::size_t count, const Entry& a, const Entry& b)
+{
+    ReportLineDecoder decoder(a.report->codePage);
+    const ReadLine bytesOfA = TextLines(a, false);
+    const ReadLine bytesOfB = TextLines(b, false);
+    for (std::size_t number = 1; number <= count; ++number) {
+        const std::string_view lineOfA = bytesOfA(number);
+        const std::string_view lineOfB = bytesOfB(number);
+        if (lineOfA != lineOfB && decoder.Utf8(lineOfA) != decoder.Decode(lineOfB))
+            return false;
+    }
+    return true;
 }
 
 // Hashes only tell texts apart: equal hashes are a hint, and the texts are read back to be sure (a
@@ -43,6 +65,8 @@ bool SameText(const Entry& a, const Entry& b)
     // One file of one report against itself (a report compared with itself): the same text.
     if (a.report == b.report && a.file == b.file)
         return true;
+    if (a.report->codePage == b.report->codePage)
+        return SameLinesOfOneCodePage(a.file->textLines, a, b);
     return SameLines(a.file->textLines, TextLines(a), TextLines(b));
 }
 

@@ -6,6 +6,16 @@ DecipheredLineSource::DecipheredLineSource(unsigned codePage, Open open) : codeP
 
 void DecipheredLineSource::Read(std::size_t first, std::size_t last, const Take& take) const
 {
+    ReadLines(first, last, true, take);
+}
+
+void DecipheredLineSource::ReadBytes(std::size_t first, std::size_t last, const Take& take) const
+{
+    ReadLines(first, last, false, take);
+}
+
+void DecipheredLineSource::ReadLines(std::size_t first, std::size_t last, bool convert, const Take& take) const
+{
     if (first == 0 || last < first)
         return;
     if (!reading_ || reading_->number >= first) {
@@ -18,7 +28,7 @@ void DecipheredLineSource::Read(std::size_t first, std::size_t last, const Take&
     auto line = [&](std::string_view bytes) {
         ++reading.number;
         if (reading.number >= first) {
-            take(reading.number, decoder_->Decode(bytes));
+            take(reading.number, convert ? decoder_->Decode(bytes) : bytes);
         }
     };
     // Line by line, up to the last one wanted: the rest of the piece waits for the next call.

@@ -22,9 +22,12 @@ public:
     DecipheredLineSource(unsigned codePage, Open open);
 
     void Read(std::size_t first, std::size_t last, const Take& take) const override;
+    void ReadBytes(std::size_t first, std::size_t last, const Take& take) const override;
     void EndReading() const override { reading_.reset(); }
 
 private:
+    void ReadLines(std::size_t first, std::size_t last, bool convert, const Take& take) const;
+
     struct Reading {
         Pieces next;
         ReportLineSplitter splitter;

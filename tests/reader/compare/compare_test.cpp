@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "reader/codepage/code_page.h"
 #include "reader/compare/compare.h"
 #include "tests/reader/compared_reports.h"
 #include "tests/reader/report_samples.h"
@@ -257,6 +258,14 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
         {"the same text in two reports", "Language=EN", "Language=EN", false, {}},
         {"another text", "Language=EN", "Language=DE", false, changed},
         {"another text made to share the hash", "Language=EN", "Language=DE", true, changed},
+        // Bytes that the code page leaves undefined: a text is the same when it reads the same
+        // (iconv reads both as U+FFFD; Windows gives each a character of its own).
+        {"other bytes that read alike", "Language=\x81", "Language=\x8D", false,
+         AnsiToUtf8("\x81", 1252) == AnsiToUtf8("\x8D", 1252)
+             ? std::vector<Change>{}
+             : std::vector<Change>{{"settings-files", "changed", "OPTIONS.INI", "read", "read",
+                                    {{Kind::kRemoved, 2, "Language=" + AnsiToUtf8("\x81", 1252)},
+                                     {Kind::kAdded, 2, "Language=" + AnsiToUtf8("\x8D", 1252)}}}}},
     };
     for (const Case& c : cases) {
         Compared before(report(c.before));
