@@ -66,7 +66,8 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
         lines.push_back(At(number));
     Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
-            (error.errorWhole ? "" : "... (the message goes on in the report)") + ". The report has no header and holds only the stages that ran.",
+            (error.errorWhole ? "" : "... (the message goes on in the report)") +
+            ". The report has no header and holds only the stages that ran.",
         std::move(lines));
 }
 

@@ -50,8 +50,7 @@ void WriteSettingsText(std::ostream& out, const ParsedReport& report, const Sett
                          file.firstTextLine + kPageListBound);
 }
 
-// Report lines one to a line of a <pre>, at most kPageListBound of them. numbered: each says its line
-// number.
+// Report lines one to a line of a <pre>, at most kPageListBound of them.
 void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, const char* what)
 {
     out << "<pre>";

@@ -51,10 +51,12 @@ void ReportParser::PassWaiting()
 // until the next line.
 std::string_view ReportParser::Utf8Line(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return bytes;
-    if (!decoder_)
+    if (!decoder_) {
+        if (IsAscii(bytes))
+            return bytes;
         decoder_.emplace(codePage_.CodePage());
+    }
+    // The decoder gives an ASCII line back as it stands.
     return decoder_->Decode(bytes);
 }
 
