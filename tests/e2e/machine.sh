@@ -43,12 +43,21 @@ install_dorvex() {
 }
 
 run_dorvex() {
-  local x=()
+  local x=() rc attempt
   [ -n "${DISPLAY:-}" ] || x=(xvfb-run -a -s "-screen 0 1280x1024x24")
-  (cd "$machine" && "${x[@]}" wine 'C:\dorvex-driver\dorvex-driver.exe' 'C:\users\Public\Downloads\Dorvex.exe' "$@" \
-      >"$machine/driver.log" 2>&1 </dev/null)
-  local rc=$?
-  tr -d '\r' <"$machine/driver.log" >"$machine/driver.txt"
+  for attempt in 1 2; do
+    (cd "$machine" && "${x[@]}" wine 'C:\dorvex-driver\dorvex-driver.exe' 'C:\users\Public\Downloads\Dorvex.exe' "$@" \
+        >"$machine/driver.log" 2>&1 </dev/null)
+    rc=$?
+    tr -d '\r' <"$machine/driver.log" >"$machine/driver.txt"
+    # The driver prints a line before anything else it does; nothing at all means Wine never
+    # started it (seen once on a fresh prefix, with no message). Only that is tried again.
+    [ "$rc" -ne 0 ] && [ ! -s "$machine/driver.txt" ] || break
+    echo "run_dorvex: Wine ended with status $rc before the driver printed anything (attempt $attempt)" >&2
+    wineserver -k 2>/dev/null || true
+    wineserver -p </dev/null >/dev/null 2>&1
+  done
+  [ "$rc" -eq 0 ] || echo "run_dorvex: the driver ended with status $rc" >>"$machine/driver.txt"
   return $rc
 }
 
