@@ -18,9 +18,15 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
         table.longest_ = std::max(table.longest_, entry.length);
     }
     table.printableAsIs_ = true;
-    for (unsigned value = 0x20; value < 0x7F; ++value)
-        table.printableAsIs_ = table.printableAsIs_ && table.entries_[value].length == 1 &&
-                               table.entries_[value].bytes[0] == static_cast<char>(value);
+    for (unsigned value = 0x20; value < 0x7F; ++value) {
+        const Entry& entry = table.entries_[value];
+        if (entry.length == 1 && entry.bytes[0] == static_cast<char>(value))
+            continue;
+        if (table.exceptionCount_ < table.exceptions_.size())
+            table.exceptions_[table.exceptionCount_++] = static_cast<unsigned char>(value);
+        else
+            table.printableAsIs_ = false;
+    }
     return table;
 }
 
@@ -37,6 +43,15 @@ std::uint64_t NotPrintableAscii(std::uint64_t word)
     return (word | (word + kOnes) | ((word - kOnes * 0x20) & ~word)) & kHighBits;
 }
 
+// The high bit set in each byte of word equal to value, the lowest mark always right.
+std::uint64_t Equal(std::uint64_t word, unsigned char value)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::uint64_t x = word ^ (kOnes * value);
+    return (x - kOnes) & ~x & kHighBits;
+}
+
 }  // namespace
 
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
@@ -48,6 +63,12 @@ void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 }
 
 char* SingleByteTable::Write(std::string_view bytes, char* at) const
+{
+    return exceptionCount_ ? WriteFrom<true>(bytes, at) : WriteFrom<false>(bytes, at);
+}
+
+template <bool kWithExceptions>
+char* SingleByteTable::WriteFrom(std::string_view bytes, char* at) const
 {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
     std::size_t next = 0;
@@ -63,6 +84,8 @@ char* SingleByteTable::Write(std::string_view bytes, char* at) const
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + next, kWord);
             std::uint64_t marks = NotPrintableAscii(word);
+            if constexpr (kWithExceptions)
+                marks |= Equal(word, exceptions_[0]) | Equal(word, exceptions_[exceptionCount_ - 1]);
             std::size_t printable = marks == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
             std::memcpy(at, &word, kWord);
             at += printable;

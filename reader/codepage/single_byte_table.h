@@ -28,6 +28,12 @@ private:
     };
     std::array<Entry, 256> entries_{};
     std::size_t longest_ = 0;
-    // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC).
+    template <bool kWithExceptions>
+    char* WriteFrom(std::string_view bytes, char* at) const;
+
+    // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most two
+    // exceptions (a quote and a backslash, when the table holds a JSON string's form).
     bool printableAsIs_ = false;
+    std::array<unsigned char, 2> exceptions_{};
+    std::size_t exceptionCount_ = 0;
 };

@@ -56,11 +56,11 @@ bool SameLinesOfOneCodePage(std::size_t count, const Entry& a, const Entry& b)
     return true;
 }
 
-// Hashes only tell texts apart: equal hashes are a hint, and the texts are read back to be sure (a
-// report can be made so that two different texts share a hash).
+// Two texts of as many lines are read back side by side, up to the first pair of lines that differ:
+// nothing about a text is kept from the parse but where it is.
 bool SameText(const Entry& a, const Entry& b)
 {
-    if (a.file->textLines != b.file->textLines || a.file->textHash != b.file->textHash)
+    if (a.file->textLines != b.file->textLines)
         return false;
     // One file of one report against itself (a report compared with itself): the same text.
     if (a.report == b.report && a.file == b.file)

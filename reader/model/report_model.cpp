@@ -20,11 +20,11 @@ const char* WriteTestOutcomeName(const DataFolder& folder)
 }
 
 void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
-                      std::size_t maxLines)
+                      std::size_t maxLines, ReadLinesOf how)
 {
     const std::size_t lines = std::min(file.textLines, maxLines);
     if (lines && report.lines)
-        report.lines->Read(file.firstTextLine, file.firstTextLine + lines - 1, take);
+        (report.lines.get()->*how)(file.firstTextLine, file.firstTextLine + lines - 1, take);
 }
 
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
@@ -36,13 +36,14 @@ void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, co
         report.lines->Read(numbers[i], numbers[i], take);
 }
 
-void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take)
+void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take, ReadLinesOf how)
 {
     const RunError* error = report.runError ? &*report.runError : nullptr;
     if (!error || !error->error.number || !report.lines)
         return;
     const std::size_t prefix = kErrorMessagePrefix.size();
-    report.lines->Read(error->error.number, error->errorLastLine, [&](std::size_t number, std::string_view line) {
+    // The prefix is ASCII: as many bytes converted or not.
+    (report.lines.get()->*how)(error->error.number, error->errorLastLine, [&](std::size_t number, std::string_view line) {
         take(number, number == error->error.number ? line.substr(std::min(prefix, line.size())) : line);
     });
 }
@@ -56,15 +57,6 @@ std::string SettingsFileText(const ParsedReport& report, const SettingsFile& fil
         text += line;
     });
     return text;
-}
-
-std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line)
-{
-    // Each line's own hash mixed into the running one (splitmix64's finaliser), so that order matters.
-    std::uint64_t x = hash ^ (std::hash<std::string_view>{}(line) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2));
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
 }
 
 const char* StatusName(ReportStatus status)

@@ -122,7 +122,6 @@ struct SettingsFile {
     std::size_t line = 0;
     std::size_t firstTextLine = 0;
     std::size_t textLines = 0;
-    std::uint64_t textHash = 0;  // of the text's lines (TextLinesHash), to tell two texts apart
     bool read = true;  // false: the stage stopped at this file, its text is missing
     bool complete = true;  // false: the report ends inside its text, whose end is missing
 };
@@ -192,22 +191,25 @@ struct ParsedReport {
 const char* WriteTestVerdictName(bool ok);
 const char* WriteTestOutcomeName(const DataFolder& folder);
 
+// How texts are read back: converted (ReportLineSource::Read) or as the report holds them (ReadBytes).
+using ReadLinesOf = void (ReportLineSource::*)(std::size_t first, std::size_t last,
+                                               const ReportLineSource::Take& take) const;
+
 // A settings file's text line by line (number and text), read back from the report; its first
 // maxLines lines only when given.
 void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
-                      std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+                      std::size_t maxLines = std::numeric_limits<std::size_t>::max(),
+                      ReadLinesOf how = &ReportLineSource::Read);
 // Lines by their numbers (rising), read back from the report; the first maxLines only when given.
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
                        std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 // Reads a failed run's whole message back from the report, line by line, each without the line
 // end between them (the first without its "-Error = ").
-void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take);
+void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take,
+                         ReadLinesOf how = &ReportLineSource::Read);
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 
-// Adds one line to the hash of a text's lines (begun at 0): equal texts give equal hashes, and a
-// line's place in the text counts.
-std::uint64_t TextLinesHash(std::uint64_t hash, std::string_view line);
 
 const char* StatusName(ReportStatus status);
 const char* SectionName(ReportSection section);

@@ -1,6 +1,7 @@
 #include "reader/outputs/json_output.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "reader/compare/report_sections.h"
 #include "reader/findings/evidence_quote.h"
@@ -104,6 +105,12 @@ void Member(std::ostream& out, bool& first, std::string_view key, const Json& va
 // millions of short lines costs neither an allocation nor a stream call per line.
 constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 
+void AppendNumber(std::size_t number, std::string& out)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 void FlushWhenFull(std::ostream& out, std::string& buffer)
 {
     if (buffer.size() >= kWriteBufferBytes) {
@@ -112,21 +119,27 @@ void FlushWhenFull(std::ostream& out, std::string& buffer)
     }
 }
 
-// Lines read back from the report (read hands them to its take) as one JSON string, joined by CR LF
-// and written a line at a time: each line's escaped form is the part of the whole text's (line ends
-// stand between whole lines).
-void WriteReadBackTextJson(std::ostream& out, const std::function<void(const ReportLineSource::Take&)>& read)
+// Lines read back from the report (read hands them to its take, read as how says) as one JSON string,
+// joined by CR LF and written a line at a time: each line's escaped form is the part of the whole
+// text's (line ends stand between whole lines). A single-byte code page's lines go from their bytes
+// through the table; the others are converted first.
+void WriteReadBackTextJson(std::ostream& out, const std::optional<SingleByteTable>& table,
+                           const std::function<void(const ReportLineSource::Take&, ReadLinesOf how)>& read)
 {
     std::string buffer = "\"";
     buffer.reserve(kWriteBufferBytes + 4096);
     bool firstLine = true;
-    read([&](std::size_t, std::string_view line) {
+    auto take = [&](std::size_t, std::string_view line) {
         if (!firstLine)
             buffer += "\\r\\n";
         firstLine = false;
-        AppendJsonStringBody(line, buffer);
+        if (table)
+            table->Append(line, buffer);
+        else
+            AppendJsonStringBody(line, buffer);
         FlushWhenFull(out, buffer);
-    });
+    };
+    read(take, table ? &ReportLineSource::ReadBytes : &ReportLineSource::Read);
     buffer += '"';
     out << buffer;
 }
@@ -151,16 +164,23 @@ template <typename List, typename Object>
 void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, Object&& object)
 {
     std::vector<std::string> heads(items.KindCount());
-    out << "," << Dumped(Json(key)) << ":[";
+    std::string buffer = "," + Dumped(Json(key)) + ":[";
+    buffer.reserve(kWriteBufferBytes + 4096);
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::string& head = heads[items.KindAt(i)];
         if (head.empty()) {
             head = Dumped(object(items.Distinct(items.KindAt(i))));
             head.resize(head.size() - 2);  // "0}": the line's number and the brace follow
         }
-        out << (i ? "," : "") << head << items.LineAt(i) << "}";
+        if (i)
+            buffer += ',';
+        buffer += head;
+        AppendNumber(items.LineAt(i), buffer);
+        buffer += '}';
+        FlushWhenFull(out, buffer);
     }
-    out << "]";
+    buffer += ']';
+    out << buffer;
 }
 
 // The findings, each evidence line with its text read back from the report when it was not quoted;
@@ -184,7 +204,7 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"lines\":[";
         VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
             buffer += index ? ",{\"line\":" : "{\"line\":";
-            buffer += std::to_string(line.number);
+            AppendNumber(line.number, buffer);
             buffer += ",\"text\":";
             string(line.text);
             buffer += '}';
@@ -255,6 +275,7 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
                    const std::vector<Finding>& findings)
 {
     bool first = true;
+    const std::optional<SingleByteTable> table = JsonStringTable(report.codePage);
     Member(out, first, "schema_version", kJsonSchemaVersion);
     Member(out, first, "file", file);
     Member(out, first, "status", StatusName(report.status));
@@ -268,7 +289,9 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     out << ",\"run_error\":";
     if (report.runError) {
         out << "{\"step\":" << Dumped(Json(report.runError->step.text)) << ",\"error\":";
-        WriteReadBackTextJson(out, [&](const ReportLineSource::Take& take) { ReadRunErrorMessage(report, take); });
+        WriteReadBackTextJson(out, table, [&](const ReportLineSource::Take& take, ReadLinesOf how) {
+            ReadRunErrorMessage(report, take, how);
+        });
         out << "}";
     } else {
         out << "null";
@@ -287,8 +310,8 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             members.pop_back();  // the closing brace: the text follows
             out << (i ? "," : "") << members << ",\"text\":";
             if (settings.read)
-                WriteReadBackTextJson(out, [&](const ReportLineSource::Take& take) {
-                    ReadSettingsText(report, settings, take);
+                WriteReadBackTextJson(out, table, [&](const ReportLineSource::Take& take, ReadLinesOf how) {
+                    ReadSettingsText(report, settings, take, std::numeric_limits<std::size_t>::max(), how);
                 });
             else
                 out << "null";

@@ -5,6 +5,7 @@
 
 #include "reader/base/control_escape.h"
 #include "reader/base/plain_words.h"
+#include "reader/codepage/code_page_decoder.h"
 
 namespace {
 
@@ -79,6 +80,15 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
             ++at;
             continue;
         }
+        // Most characters beyond ASCII take two bytes, and of those only U+0080 to U+009F and U+061C
+        // are escaped: the others stand as they are, without decoding them.
+        if (byte >= 0xC2 && byte <= 0xDF && at + 1 < text.size()) {
+            unsigned char next = static_cast<unsigned char>(text[at + 1]);
+            if ((next & 0xC0) == 0x80 && !(byte == 0xC2 && next < 0xA0) && byte != 0xD8) {
+                at += 2;
+                continue;
+            }
+        }
         Utf8Char c = Utf8CharAt(text.substr(at));
         if (!c.valid || IsJsonEscaped(c.code)) {
             flushRun();
@@ -91,4 +101,17 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
         at += c.length;
     }
     flushRun();
+}
+
+std::optional<SingleByteTable> JsonStringTable(unsigned codePage)
+{
+    CodePageDecoder decoder(codePage);
+    return SingleByteTable::Build([&](char byte) -> std::optional<std::string> {
+        std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
+        if (!utf8)
+            return std::nullopt;
+        std::string body;
+        AppendJsonStringBody(*utf8, body);
+        return body;
+    });
 }

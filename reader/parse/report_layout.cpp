@@ -271,6 +271,20 @@ void ReportLayoutParser::SettingsText(const ReportLineView& line)
     scanMayFollow_ = line.text.empty() || settings_.FileJustStarted();
 }
 
+// A line that is not ASCII is never a heading, "Scanning..." or a frame; the settings stage looks
+// into its text only where it may name a file.
+bool ReportLayoutParser::TakesPlainText() const
+{
+    return !rejected_ && report_.lastSection == ReportSection::kSettingsFiles && !scanning_ &&
+           settings_.TakesPlainText();
+}
+
+void ReportLayoutParser::TextLine(std::size_t number)
+{
+    settings_.TextLine(number);
+    scanMayFollow_ = false;
+}
+
 // The "Scanning..." line and the lines after it were a file's text.
 void ReportLayoutParser::GiveBackScan()
 {

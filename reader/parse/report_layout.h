@@ -15,6 +15,11 @@ public:
     explicit ReportLayoutParser(ParsedReport& report);
 
     void Line(std::size_t number, std::string_view text);
+    // Whether the next line, when it is not ASCII, is plain text of a settings file whatever it holds:
+    // then it may be given by its number alone (TextLine), and need not be converted.
+    bool TakesPlainText() const;
+    // A line that is not ASCII, given when TakesPlainText() said so.
+    void TextLine(std::size_t number);
     // The last line of a report that ends inside it: never taken as a step, a verdict or an item.
     void UnendedLine(std::size_t number, std::string_view text);
     // After the last line: settles the stage that was open and the report's status.

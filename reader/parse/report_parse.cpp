@@ -25,7 +25,14 @@ void ReportParser::TakeLine(std::string_view bytes)
     // A line of ASCII reads alike in every code page; the others wait until it is known. Most lines
     // pass at once, without a copy.
     if (waiting_.empty() && (codePage_.Known() || IsAscii(bytes))) {
-        layout_->Line(report_.lineCount, Utf8Line(bytes));
+        // A settings file's text is converted only where the stage looks into it (an output reads
+        // the text back when it writes it); an ASCII line reads alike converted or not.
+        if (!layout_->TakesPlainText())
+            layout_->Line(report_.lineCount, Utf8Line(bytes));
+        else if (IsAscii(bytes))
+            layout_->Line(report_.lineCount, bytes);
+        else
+            layout_->TextLine(report_.lineCount);
         return;
     }
     waiting_.emplace_back(bytes);

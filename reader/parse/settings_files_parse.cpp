@@ -56,17 +56,17 @@ void SettingsFilesParser::Line(std::size_t number, std::string_view text)
         return;
     }
     if (held_ == 2) {
-        Take(window_[0].number, window_[0].text);
+        Take(window_[0].number, window_[0].text.empty());
         std::swap(window_[0], window_[1]);
         held_ = 1;
     }
     // Only a frame begins a file: a line after no frame is text at once, without being held.
     if (held_ == 1 && !IsFrame(window_[0].text)) {
-        Take(window_[0].number, window_[0].text);
+        Take(window_[0].number, window_[0].text.empty());
         held_ = 0;
     }
     if (held_ == 0 && !IsFrame(text)) {
-        Take(number, text);
+        Take(number, text.empty());
         return;
     }
     window_[held_].number = number;
@@ -78,30 +78,36 @@ void SettingsFilesParser::UnendedLine(std::size_t number, std::string_view text)
 {
     TakeHeld();
     fileJustStarted_ = false;
-    Take(number, text);
+    Take(number, text.empty());
 }
 
 void SettingsFilesParser::TakeHeld()
 {
     for (std::size_t i = 0; i < held_; ++i)
-        Take(window_[i].number, window_[i].text);
+        Take(window_[i].number, window_[i].text.empty());
     held_ = 0;
 }
 
-void SettingsFilesParser::Take(std::size_t number, std::string_view text)
+// As Line with such a line: what was held is text, and so is the line.
+void SettingsFilesParser::TextLine(std::size_t number)
+{
+    fileJustStarted_ = false;
+    TakeHeld();
+    Take(number, false);
+}
+
+void SettingsFilesParser::Take(std::size_t number, bool empty)
 {
     if (files_.empty()) {
         // Before the first file only the closing empty line of a stage whose entries were all folders.
-        if (!text.empty())
+        if (!empty)
             unrecognised_.push_back(number);
         return;
     }
     SettingsFile& file = files_.back();
     ++linesOfFile_;
-    textHashBeforeLast_ = file.textHash;
     file.textLines = linesOfFile_;
-    file.textHash = TextLinesHash(file.textHash, text);
-    lastLineEmpty_ = text.empty();
+    lastLineEmpty_ = empty;
 }
 
 void SettingsFilesParser::End(bool stageComplete)
@@ -116,9 +122,7 @@ void SettingsFilesParser::End(bool stageComplete)
         // The listing stopped at this file: its name was written, its text could not be read.
         last.read = false;
     } else if (linesOfFile_ > 1 && lastLineEmpty_) {
-        // The stage's closing empty line is no part of the last file: the text is made again
-        // without it.
+        // The stage's closing empty line is no part of the last file.
         last.textLines = linesOfFile_ - 1;
-        last.textHash = textHashBeforeLast_;
     }
 }

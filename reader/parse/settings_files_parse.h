@@ -17,6 +17,11 @@ public:
     SettingsFilesParser(std::vector<SettingsFile>& files, NumberRuns& unrecognised);
 
     void Line(std::size_t number, std::string_view text);
+    // Whether the next line, when neither empty nor a frame, is a file's text whatever it holds: it
+    // cannot be the name of a frame begun before it.
+    bool TakesPlainText() const { return held_ != 1; }
+    // A line that is neither empty nor a frame, given when TakesPlainText() said so.
+    void TextLine(std::size_t number);
     // The last line of a report that ends inside it: text, never a frame.
     void UnendedLine(std::size_t number, std::string_view text);
     // Whether the last line given completed a frame, name and frame.
@@ -27,7 +32,7 @@ public:
     void End(bool stageComplete);
 
 private:
-    void Take(std::size_t number, std::string_view text);
+    void Take(std::size_t number, bool empty);
     void TakeHeld();
     bool StartsFile(std::string_view lastFrame) const;
 
@@ -39,7 +44,6 @@ private:
     std::size_t held_ = 0;
     std::size_t linesOfFile_ = 0;
     bool lastLineEmpty_ = false;
-    std::uint64_t textHashBeforeLast_ = 0;  // the last file's text without its last line
     bool fileJustStarted_ = false;
 };
 

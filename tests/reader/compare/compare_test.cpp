@@ -234,9 +234,8 @@ TEST(CompareReports, ScanListsCopyByCopy)
     EXPECT_EQ(libraries, expected);
 }
 
-// A settings text's hash only tells that it may have changed: two texts of as many lines whose
-// hashes agree are read back from both reports, and their lines decide.
-TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
+// Two settings texts of as many lines are the same when their lines read the same.
+TEST(CompareReports, SettingsTextsAreTheSameByTheirLines)
 {
     auto report = [](std::string_view language) {
         return Header() + kProducts + kWriteTests + kVirtualStoreDeleted +
@@ -249,18 +248,16 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
         const char* what;
         std::string_view before;
         std::string_view after;
-        bool sameHash;  // the new text's hash made the old one's
         std::vector<Change> changes;
     };
     const std::vector<Change> changed = {{"settings-files", "changed", "OPTIONS.INI", "read", "read",
                                           {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}}}};
     const Case cases[] = {
-        {"the same text in two reports", "Language=EN", "Language=EN", false, {}},
-        {"another text", "Language=EN", "Language=DE", false, changed},
-        {"another text made to share the hash", "Language=EN", "Language=DE", true, changed},
+        {"the same text in two reports", "Language=EN", "Language=EN", {}},
+        {"another text", "Language=EN", "Language=DE", changed},
         // Bytes that the code page leaves undefined: a text is the same when it reads the same
         // (iconv reads both as U+FFFD; Windows gives each a character of its own).
-        {"other bytes that read alike", "Language=\x81", "Language=\x8D", false,
+        {"other bytes that read alike", "Language=\x81", "Language=\x8D",
          AnsiToUtf8("\x81", 1252) == AnsiToUtf8("\x8D", 1252)
              ? std::vector<Change>{}
              : std::vector<Change>{{"settings-files", "changed", "OPTIONS.INI", "read", "read",
@@ -271,8 +268,6 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLinesNotTheirHashes)
         Compared before(report(c.before));
         Compared after(report(c.after));
         ASSERT_EQ(after.report.settingsFiles.size(), 1u) << c.what;
-        if (c.sameHash)
-            after.report.settingsFiles[0].textHash = before.report.settingsFiles[0].textHash;
         std::vector<Change> settings;
         for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
             if (change.section == "settings-files")

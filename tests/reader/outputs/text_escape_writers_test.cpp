@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "reader/base/control_escape.h"
+#include "reader/codepage/code_page.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/json_output.h"
 #include "reader/outputs/json_string.h"
@@ -153,12 +154,39 @@ TEST(TextEscapeWriters, JsonBodyEscapesAsExpected)
          "\xEF\xBF\xBD\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
          "c\xEF\xBF\xBD"},
         {"\xF0\x9F\x98\x80\xC3\xA9", "\xF0\x9F\x98\x80\xC3\xA9"},
+        // Two-byte characters: U+00A0 and U+07FF stand, U+061C is escaped, a lead byte without its
+        // continuation is replaced.
+        {"\xC2\xA0\xD8\x9C\xDF\xBF\xC3" "A\xC3", "\xC2\xA0\\u061c\xDF\xBF\xEF\xBF\xBD" "A\xEF\xBF\xBD"},
     };
     for (const Row& row : rows) {
         std::string body;
         AppendJsonStringBody(row.line, body);
         EXPECT_EQ(body, row.body) << "line bytes: " << Hex(row.line);
     }
+}
+
+// A single-byte code page's bytes go through the table into a JSON string exactly as their converted
+// text goes through AppendJsonStringBody, wherever a quote or a backslash falls in a word of eight.
+TEST(TextEscapeWriters, JsonTableWritesWhatTheConvertedTextWouldBe)
+{
+    std::string everyByte;
+    for (int value = 0; value < 256; ++value)
+        everyByte += static_cast<char>(value);
+    std::vector<std::string> lines = {everyByte, "C:\\Program Files (x86)\\Velmora\\ \"quoted\" \xE9t\xE9 \x81\x9D"};
+    for (std::size_t shift = 0; shift < 9; ++shift)
+        lines.push_back(std::string(shift, 'a') + "\"0123456\\89abcdef\\\"" + std::string(shift, 'b'));
+    for (unsigned codePage : {1252u, 1251u, 1253u, 874u}) {
+        const std::optional<SingleByteTable> table = JsonStringTable(codePage);
+        ASSERT_TRUE(table) << codePage;
+        for (const std::string& line : lines) {
+            std::string viaTable = "kept";
+            table->Append(line, viaTable);
+            std::string converted = "kept";
+            AppendJsonStringBody(AnsiToUtf8(line, codePage), converted);
+            EXPECT_EQ(viaTable, converted) << codePage << ", line bytes: " << Hex(line);
+        }
+    }
+    EXPECT_FALSE(JsonStringTable(65001)) << "UTF-8 is no single-byte code page";
 }
 
 TEST(TextEscapeWriters, PageEscapingIsTheControlsEscapedThenTheEntities)
