@@ -133,47 +133,59 @@ void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage,
 }
 
 void VisitEvidenceTexts(const Finding& finding, const ReportLineSource* lines,
-                        const std::function<void(std::size_t, const ReportLine&)>& visit)
+                        const std::function<void(std::size_t index, const ReportLineView& line)>& visit,
+                        std::size_t endIndex)
 {
     const EvidenceLines& evidence = finding.lines;
+    const std::size_t count = std::min(evidence.size(), endIndex);
+    auto visitHeld = [&](std::size_t i) {
+        const std::string* quoted = evidence.TextAt(i);
+        visit(i, {evidence.NumberAt(i), quoted ? std::string_view(*quoted) : std::string_view()});
+    };
     bool sorted = true, allQuoted = true;
-    for (std::size_t i = 0; i < evidence.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         sorted &= i == 0 || evidence.NumberAt(i - 1) <= evidence.NumberAt(i);
         allQuoted &= evidence.NumberAt(i) == 0 || evidence.TextAt(i) != nullptr;
     }
-    if (!lines || allQuoted || evidence.empty()) {
-        for (std::size_t i = 0; i < evidence.size(); ++i)
-            visit(i, evidence[i]);
+    if (!lines || allQuoted) {
+        for (std::size_t i = 0; i < count; ++i)
+            visitHeld(i);
     } else if (sorted) {
         // Each stretch of lines without a gap is read in one go; reading goes on forward only.
-        for (std::size_t i = 0; i < evidence.size();) {
+        for (std::size_t i = 0; i < count;) {
             if (evidence.NumberAt(i) == 0 || evidence.TextAt(i)) {
-                visit(i, evidence[i]);
+                visitHeld(i);
                 ++i;
                 continue;
             }
             std::size_t end = i + 1;
-            while (end < evidence.size() && evidence.NumberAt(end) <= evidence.NumberAt(end - 1) + 1)
+            while (end < count && evidence.NumberAt(end) <= evidence.NumberAt(end - 1) + 1)
                 ++end;
             std::size_t at = i;
             lines->Read(evidence.NumberAt(i), evidence.NumberAt(end - 1), [&](std::size_t number, std::string_view text) {
                 for (; at < end && evidence.NumberAt(at) == number; ++at) {
                     const std::string* quoted = evidence.TextAt(at);
-                    visit(at, {number, quoted ? *quoted : std::string(text)});
+                    visit(at, {number, quoted ? std::string_view(*quoted) : text});
                 }
             });
             for (; at < end; ++at)  // lines past the report's end
-                visit(at, evidence[at]);
+                visitHeld(at);
             i = end;
         }
     } else {
         // Rare (a rule's lines are sorted too): each line read on its own.
-        for (std::size_t i = 0; i < evidence.size(); ++i) {
-            ReportLine line = evidence[i];
-            if (!evidence.TextAt(i) && line.number)
-                lines->Read(line.number, line.number,
-                            [&](std::size_t, std::string_view text) { line.text = std::string(text); });
-            visit(i, line);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (evidence.TextAt(i) || !evidence.NumberAt(i)) {
+                visitHeld(i);
+                continue;
+            }
+            bool read = false;
+            lines->Read(evidence.NumberAt(i), evidence.NumberAt(i), [&](std::size_t number, std::string_view text) {
+                read = true;
+                visit(i, {number, text});
+            });
+            if (!read)
+                visitHeld(i);
         }
     }
 }

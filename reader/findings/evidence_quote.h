@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,11 @@ void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage,
 
 // Every evidence line of the finding with its text, in the finding's order: the texts quoted
 // already, the others read back from the report (lines: the parsed report's) in one pass over the
-// finding's lines. For the outputs that list every line (JSON, the page's folded lines).
+// finding's lines. For the outputs that list every line (JSON, the page's folded lines). Only the
+// lines before endIndex when given: nothing after them is read. A line's text lasts for its visit.
 void VisitEvidenceTexts(const Finding& finding, const ReportLineSource* lines,
-                        const std::function<void(std::size_t index, const ReportLine& line)>& visit);
+                        const std::function<void(std::size_t index, const ReportLineView& line)>& visit,
+                        std::size_t endIndex = std::numeric_limits<std::size_t>::max());
 
 // The same from the whole report at once.
 void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage, std::string_view bytes);

@@ -54,10 +54,23 @@ summary { cursor: pointer; padding: 0.15em 0; }
 
 // An evidence line, its number a link to the line in the whole report text at the end of the page.
 // The item is left open for what follows the line.
-void WriteEvidenceLine(std::ostream& out, const ReportLine& line)
+void WriteEvidenceLine(std::ostream& out, const ReportLineView& line)
 {
     out << "<li><a class=\"line-number\" href=\"#L" << line.number << "\">line " << line.number << "</a><code>"
         << HtmlEscaped(line.text) << "</code>";
+}
+
+// The index after a finding's first wanted folded lines (those that stand first in no group).
+std::size_t EndOfFolded(const Finding& finding, std::size_t wanted)
+{
+    std::size_t group = 0, folded = 0;
+    for (std::size_t i = 0; i < finding.lines.size(); ++i) {
+        if (group < finding.groups.size() && finding.groups[group].first == i)
+            ++group;
+        else if (++folded == wanted)
+            return i + 1;
+    }
+    return finding.lines.size();
 }
 
 void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
@@ -91,7 +104,7 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
                     return;
                 }
                 ++shown;
-                WriteEvidenceLine(out, line);
+                WriteEvidenceLine(out, {line.number, line.text});
                 if (count > 1)
                     out << " <span class=\"count\">" << count << " lines with this " << HtmlEscaped(finding.groupedBy)
                         << "</span>";
@@ -104,9 +117,11 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
         if (folded) {
             out << "<details class=\"folded\"><summary>" << folded << " more line" << (folded == 1 ? "" : "s")
                 << "</summary><ul class=\"evidence\">";
-            // Read back from the report: only the lines shown on their own were quoted.
+            // Read back from the report: only the lines shown on their own were quoted. Nothing
+            // past the first folded line not listed is read.
             std::size_t group = 0, listed = 0, firstMoreFolded = 0;
-            VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
+            VisitEvidenceTexts(
+                finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
                 if (group < finding.groups.size() && finding.groups[group].first == index) {
                     ++group;
                     return;
@@ -119,7 +134,7 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
                     return;
                 WriteEvidenceLine(out, line);
                 out << "</li>";
-            });
+            }, EndOfFolded(finding, kPageListBound + 1));
             out << "</ul>";
             if (folded > kPageListBound)
                 WriteMoreEntries(out, folded - kPageListBound, "lines", firstMoreFolded);
@@ -167,13 +182,10 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
     // stream a piece at a time rather than a line at a time.
     std::size_t number = 0;
     bool atLineStart = true;
-    std::string escaped;
     std::string page;
-    reportText([&](std::string_view text) {
-        // The text comes with its controls shown already; escaping makes no line end of its own:
-        // the escaped piece has the text's line ends.
-        escaped.clear();
-        AppendHtmlEscapedShown(text, escaped);
+    // The text comes with its controls shown already; escaping makes no line end of its own: the
+    // escaped piece has the text's line ends.
+    reportText(AppendHtmlEscapedShown, [&](std::string_view escaped) {
         page.clear();
         for (std::string_view piece = escaped; !piece.empty();) {
             if (atLineStart) {

@@ -202,7 +202,7 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"message\":";
         string(finding.message);
         buffer += ",\"lines\":[";
-        VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLine& line) {
+        VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
             buffer += index ? ",{\"line\":" : "{\"line\":";
             AppendNumber(line.number, buffer);
             buffer += ",\"text\":";

@@ -7,6 +7,7 @@
 
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
+#include "reader/outputs/output_format.h"
 #include "reader/rules/rule.h"
 #include "reader/parse/report_code_page.h"
 
@@ -33,6 +34,7 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
 ReportCodePage CodePageOfReport(const std::string& file, const std::string& key);
 
 // Reads the report's text again, in its code page as UTF-8 with control characters made visible,
-// and hands it on in pieces: the web page ends with it without the text being held in memory.
+// and hands it on in pieces, each made into its form by prepare (on the thread that reads a large
+// report ahead): the web page ends with it without the text being held in memory.
 void StreamReportText(const std::string& file, const std::string& key, unsigned codePage,
-                      const std::function<void(std::string_view)>& write);
+                      const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write);

@@ -12,7 +12,7 @@
 inline std::vector<ReportLine> EvidenceTexts(const ParsedReport& report, const Finding& finding)
 {
     std::vector<ReportLine> lines;
-    VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t, const ReportLine& line) { lines.push_back(line); });
+    VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t, const ReportLineView& line) { lines.push_back(line); });
     return lines;
 }
 

@@ -64,9 +64,12 @@ std::string Page(const std::string& text, std::size_t pieceSize = std::string::n
     const std::string shown = Shown(text);
     std::ostringstream out;
     WriteHtmlPage(out, "a<b>.log", report, QuotedFindings(report, text),
-                  [&](const std::function<void(std::string_view)>& write) {
-                      for (std::size_t at = 0; at < shown.size(); at += pieceSize)
-                          write(std::string_view(shown).substr(at, pieceSize));
+                  [&](const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write) {
+                      for (std::size_t at = 0; at < shown.size(); at += pieceSize) {
+                          std::string prepared;
+                          prepare(std::string_view(shown).substr(at, pieceSize), prepared);
+                          write(prepared);
+                      }
                   });
     return out.str();
 }

@@ -92,7 +92,11 @@ protected:
         ParsedReport report = ParseReport(text);
         std::ostringstream page;
         WriteHtmlPage(page, "Dorvex.log", report, DeriveFindings(report),
-                      [&](const std::function<void(std::string_view)>& write) { write(text); });
+                      [&](const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write) {
+                          std::string prepared;
+                          prepare(text, prepared);
+                          write(prepared);
+                      });
         std::string html = page.str();
         if (!extra.empty())
             html.insert(html.find("</body>"), extra);
