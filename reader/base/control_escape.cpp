@@ -129,3 +129,8 @@ void AppendValidUtf8(std::string_view text, std::string& out)
 {
     Rewrite(text, out, LineEnds::kKept, false, [](const Utf8Char&, std::string& to) { to += kReplacement; });
 }
+
+void ShowControls(std::string_view utf8, std::string& out)
+{
+    EscapeControls(utf8, out);
+}

@@ -18,6 +18,9 @@ enum class LineEnds { kKept, kEscaped };
 // maximal ill-formed part, as the JSON writer replaces it. utf8 must hold whole characters.
 void EscapeControls(std::string_view utf8, std::string& out, LineEnds lineEnds = LineEnds::kKept);
 
+// EscapeControls with CR and LF kept, as a converter's character form (the reader's text).
+void ShowControls(std::string_view utf8, std::string& out);
+
 // A name (a report's file name, an output file) or one field of a report as every text output
 // and every message shows it: EscapeControls with CR and LF escaped.
 std::string ShownText(std::string_view text);

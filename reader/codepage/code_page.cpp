@@ -7,16 +7,16 @@
 #include "reader/codepage/single_byte_table.h"
 
 struct CodePageConverter::Impl {
-    Impl(unsigned codePage, bool escape) : decoder(codePage), escapeControls(escape)
+    Impl(unsigned codePage, CharacterForm characterForm) : decoder(codePage), form(characterForm)
     {
-        // With the escapes in the table, text mode costs a single pass over most reports.
+        // With each character's form in the table, text mode costs a single pass over most reports.
         table = SingleByteTable::Build([this](char byte) -> std::optional<std::string> {
             std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
-            if (!utf8 || !escapeControls)
+            if (!utf8 || !form)
                 return utf8;
-            std::string shown;
-            EscapeControls(*utf8, shown);
-            return shown;
+            std::string formed;
+            form(*utf8, formed);
+            return formed;
         });
     }
 
@@ -26,21 +26,18 @@ struct CodePageConverter::Impl {
         // is replaced here, so no output holds it.
         decoded.clear();
         waiting.erase(0, decoder.Convert(waiting, decoded, final));
-        if (escapeControls)
-            EscapeControls(decoded, out);
-        else
-            AppendValidUtf8(decoded, out);
+        (form ? form : AppendValidUtf8)(decoded, out);
     }
 
     CodePageDecoder decoder;
-    bool escapeControls;
+    CharacterForm form;
     std::optional<SingleByteTable> table;
     std::string waiting;  // bytes not yet converted: the start of a character whose end is to come
     std::string decoded;
 };
 
-CodePageConverter::CodePageConverter(unsigned codePage, bool escapeControls)
-    : impl_(std::make_unique<Impl>(codePage, escapeControls))
+CodePageConverter::CodePageConverter(unsigned codePage, CharacterForm form)
+    : impl_(std::make_unique<Impl>(codePage, form))
 {
 }
 

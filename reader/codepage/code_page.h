@@ -4,14 +4,19 @@
 #include <string>
 #include <string_view>
 
+// How a converter writes each character: given its UTF-8, appends its form to out, one character
+// at a time or many, alike, with ill-formed UTF-8 replaced as AppendValidUtf8 does (ShowControls:
+// with control characters shown). None: as UTF-8.
+using CharacterForm = void (*)(std::string_view utf8, std::string& out);
+
 // Converts text in a Windows code page (the ANSI form of a report) to UTF-8 piece by piece, so that
 // a report of any size converts in little memory. A character split between two pieces comes out
 // whole. Bytes with no character in the code page become U+FFFD or the platform's choice.
 class CodePageConverter {
 public:
-    // Throws Error for a code page the platform does not know. escapeControls: the text comes out
-    // with control characters as EscapeControls shows them.
-    explicit CodePageConverter(unsigned codePage, bool escapeControls = false);
+    // Throws Error for a code page the platform does not know. form: each character as it writes
+    // it (none: UTF-8).
+    explicit CodePageConverter(unsigned codePage, CharacterForm form = nullptr);
     ~CodePageConverter();
     CodePageConverter(const CodePageConverter&) = delete;
     CodePageConverter& operator=(const CodePageConverter&) = delete;

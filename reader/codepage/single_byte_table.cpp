@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::optional<std::string>(char)>& decode)
 {
     SingleByteTable table;
@@ -30,6 +34,7 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
     return table;
 }
 
+#if !defined(__SSE2__)
 namespace {
 
 // The high bit set in each byte of word that is not printable ASCII (0x20 to 0x7E), by the
@@ -53,48 +58,84 @@ std::uint64_t Equal(std::uint64_t word, unsigned char value)
 }
 
 }  // namespace
+#endif
 
+// Appends run by run: making room for the longest form of every byte first would cost a fill of
+// several times the text's size.
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 {
-    const std::size_t used = out.size();
-    out.resize(used + Room(bytes.size()));
-    char* end = Write(bytes, out.data() + used);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    out.reserve(out.size() + bytes.size());
+    for (std::size_t next = 0; next < bytes.size();) {
+        const std::size_t end = EndOfAsIs(bytes, next);
+        out.append(bytes.data() + next, end - next);
+        if (end == bytes.size())
+            break;
+        const Entry& entry = entries_[static_cast<unsigned char>(bytes[end])];
+        out.append(entry.bytes.data(), entry.length);
+        next = end + 1;
+    }
 }
 
 char* SingleByteTable::Write(std::string_view bytes, char* at) const
 {
-    return exceptionCount_ ? WriteFrom<true>(bytes, at) : WriteFrom<false>(bytes, at);
-}
-
-template <bool kWithExceptions>
-char* SingleByteTable::WriteFrom(std::string_view bytes, char* at) const
-{
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    std::size_t next = 0;
-    auto appendOne = [&] {
-        const Entry& entry = entries_[static_cast<unsigned char>(bytes[next++])];
+    for (std::size_t next = 0; next < bytes.size();) {
+        const std::size_t end = EndOfAsIs(bytes, next);
+        std::memcpy(at, bytes.data() + next, end - next);
+        at += end - next;
+        if (end == bytes.size())
+            break;
+        // Copied whole, in one fixed-size store; only its length counts.
+        const Entry& entry = entries_[static_cast<unsigned char>(bytes[end])];
         std::memcpy(at, entry.bytes.data(), entry.bytes.size());
         at += entry.length;
-    };
-    // Most of a report is printable ASCII: it goes through eight bytes at a time, up to the next
-    // byte that needs the table (found in the word's marks when the byte order is known).
-    if (printableAsIs_ && std::endian::native == std::endian::little) {
-        while (bytes.size() - next >= kWord) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + next, kWord);
-            std::uint64_t marks = NotPrintableAscii(word);
-            if constexpr (kWithExceptions)
-                marks |= Equal(word, exceptions_[0]) | Equal(word, exceptions_[exceptionCount_ - 1]);
-            std::size_t printable = marks == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-            std::memcpy(at, &word, kWord);
-            at += printable;
-            next += printable;
-            if (printable < kWord)
-                appendOne();
+        next = end + 1;
+    }
+    return at;
+}
+
+// Most of a report is printable ASCII: it is looked at sixteen bytes at a time where the processor
+// compares so many at once, else eight, up to the next byte that needs the table.
+std::size_t SingleByteTable::EndOfAsIs(std::string_view bytes, std::size_t next) const
+{
+    if (!printableAsIs_)
+        return next;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    if (bytes.size() - next >= kBlock) {
+        __m128i exceptions[5];
+        for (std::size_t i = 0; i < exceptionCount_; ++i)
+            exceptions[i] = _mm_set1_epi8(static_cast<char>(exceptions_[i]));
+        const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+        for (; bytes.size() - next >= kBlock; next += kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + next));
+            // Signed: below the space are the controls and every byte from 0x80 on.
+            __m128i marks = _mm_or_si128(_mm_cmplt_epi8(block, space), _mm_cmpeq_epi8(block, del));
+            for (std::size_t i = 0; i < exceptionCount_; ++i)
+                marks = _mm_or_si128(marks, _mm_cmpeq_epi8(block, exceptions[i]));
+            if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marks)))
+                return next + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }
-    while (next < bytes.size())
-        appendOne();
-    return at;
+#else
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (std::endian::native == std::endian::little) {
+        for (; bytes.size() - next >= kWord; next += kWord) {
+            std::uint64_t word;
+            std::memcpy(&word, data + next, kWord);
+            std::uint64_t marks = NotPrintableAscii(word);
+            for (std::size_t i = 0; i < exceptionCount_; ++i)
+                marks |= Equal(word, exceptions_[i]);
+            if (marks)
+                return next + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+    }
+#endif
+    const unsigned char* exceptionsEnd = exceptions_.data() + exceptionCount_;
+    for (; next < bytes.size(); ++next) {
+        const unsigned char c = data[next];
+        if (c < 0x20 || c >= 0x7F || std::find(exceptions_.data(), exceptionsEnd, c) != exceptionsEnd)
+            return next;
+    }
+    return next;
 }

@@ -28,12 +28,12 @@ private:
     };
     std::array<Entry, 256> entries_{};
     std::size_t longest_ = 0;
-    template <bool kWithExceptions>
-    char* WriteFrom(std::string_view bytes, char* at) const;
+    // Where the printable ASCII that stands for itself ends, from next on.
+    std::size_t EndOfAsIs(std::string_view bytes, std::size_t next) const;
 
-    // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most two
-    // exceptions (a quote and a backslash, when the table holds a JSON string's form).
+    // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most five
+    // exceptions (a JSON string's quote and backslash, HTML's & < > " ').
     bool printableAsIs_ = false;
-    std::array<unsigned char, 2> exceptions_{};
+    std::array<unsigned char, 5> exceptions_{};  // the SIMD path keeps a vector for each
     std::size_t exceptionCount_ = 0;
 };

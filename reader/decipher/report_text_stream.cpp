@@ -26,7 +26,7 @@ ReportTextStream::ReportTextStream(std::istream& cipher, std::string_view key, c
     : cipher_(cipher), options_(options), decipher_(key, "", kDigestName), piece_(pieceSize, '\0')
 {
     if (!options.raw)
-        converter_.emplace(options.codePage, true);
+        converter_.emplace(options.codePage, options.form);
 }
 
 std::string_view ReportTextStream::NextPlain(bool& last)

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "reader/base/lone_line_end_escape.h"
+#include "reader/base/control_escape.h"
 #include "reader/codepage/code_page.h"
 #include "report/decipher_stream.h"
 
@@ -14,6 +15,8 @@ struct ReportTextOptions {
     unsigned codePage = 1252;
     // The deciphered bytes as they are: no conversion, no escapes.
     bool raw = false;
+    // Each converted character's form (the page's text has its entities made as well).
+    CharacterForm form = ShowControls;
 };
 
 // How much cipher text is read at a time: little enough that memory stays flat, enough that the

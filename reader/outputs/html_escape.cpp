@@ -75,13 +75,6 @@ void AppendHtmlEscaped(std::string_view text, std::string& out)
     WidenEntities(out, from);
 }
 
-void AppendHtmlEscapedShown(std::string_view shown, std::string& out)
-{
-    const std::size_t from = out.size();
-    out.append(shown);
-    WidenEntities(out, from);
-}
-
 std::string HtmlEscaped(std::string_view text)
 {
     std::string out;

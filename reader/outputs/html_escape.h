@@ -10,6 +10,3 @@ std::string HtmlEscaped(std::string_view text);
 // The same appended to out, for long texts written a line or a piece at a time into one buffer.
 void AppendHtmlEscaped(std::string_view text, std::string& out);
 
-// The same for text whose controls are shown as escapes already (the reader's text of a report, as
-// its text stream gives it): only the entities are left to make.
-void AppendHtmlEscapedShown(std::string_view shown, std::string& out);

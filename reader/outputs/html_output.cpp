@@ -183,9 +183,9 @@ void WriteReportText(std::ostream& out, const ParsedReport& report, const Report
     std::size_t number = 0;
     bool atLineStart = true;
     std::string page;
-    // The text comes with its controls shown already; escaping makes no line end of its own: the
-    // escaped piece has the text's line ends.
-    reportText(AppendHtmlEscapedShown, [&](std::string_view escaped) {
+    // The text comes escaped as it is converted; escaping makes no line end of its own: the escaped
+    // piece has the text's line ends.
+    reportText(AppendHtmlEscaped, [&](std::string_view escaped) {
         page.clear();
         for (std::string_view piece = escaped; !piece.empty();) {
             if (atLineStart) {

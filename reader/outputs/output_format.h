@@ -7,16 +7,14 @@
 
 #include "reader/compare/compare.h"
 #include "reader/findings/findings.h"
+#include "reader/codepage/code_page.h"
 #include "reader/model/report_model.h"
 
 // Gives the whole report text (UTF-8) to write, in pieces, so that a format can show it (the page
 // ends with it) without the text being held next to the parsed report: as the reader's text mode
-// shows it, controls as escapes and CR LF kept. Each piece is first made into the format's form by
-// prepare (appending to its out), which may run on a thread of its own, ahead of write; it makes
-// something of every piece that is not empty.
-using TextPiecePrepare = std::function<void(std::string_view piece, std::string& out)>;
-using ReportTextSource =
-    std::function<void(const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write)>;
+// shows it, controls as escapes and lone line ends escaped, CR LF kept; each character in the form
+// the format asks for (the page: its entities made too), made while the text is converted.
+using ReportTextSource = std::function<void(CharacterForm form, const std::function<void(std::string_view)>& write)>;
 
 // One way of writing reports that are taken apart, chosen by its option on the command line. Each
 // format is defined in a file of its own (findings_format.cpp, json_format.cpp, html_format.cpp)

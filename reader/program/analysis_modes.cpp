@@ -65,8 +65,8 @@ private:
 // The report's whole text, read again from its file, for a format that shows it.
 ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& key)
 {
-    return [&analysed, &key](const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write) {
-        StreamReportText(analysed.file, key, analysed.report->codePage, prepare, write);
+    return [&analysed, &key](CharacterForm form, const std::function<void(std::string_view)>& write) {
+        StreamReportText(analysed.file, key, analysed.report->codePage, form, write);
     };
 }
 

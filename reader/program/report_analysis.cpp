@@ -109,23 +109,12 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
     return analysed;
 }
 
-void StreamReportText(const std::string& file, const std::string& key, unsigned codePage,
-                      const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write)
+void StreamReportText(const std::string& file, const std::string& key, unsigned codePage, CharacterForm form,
+                      const std::function<void(std::string_view)>& write)
 {
     std::ifstream cipher = OpenReport(file);
-    ReportTextStream text(cipher, key, ReportTextOptions{codePage, false});
-    std::string prepared;
-    auto next = [&]() -> std::string_view {
-        prepared.clear();
-        while (prepared.empty()) {
-            std::string_view piece = ReadingReport(file, [&] { return text.Next(); });
-            if (piece.empty())
-                break;
-            prepare(piece, prepared);
-        }
-        return prepared;
-    };
-    ForEachPiece(file, next, write);
+    ReportTextStream text(cipher, key, ReportTextOptions{codePage, false, form});
+    ForEachPiece(file, [&] { return ReadingReport(file, [&] { return text.Next(); }); }, write);
 }
 
 ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)

@@ -33,8 +33,8 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
 // reads the deciphered report as far as it takes, without keeping it.
 ReportCodePage CodePageOfReport(const std::string& file, const std::string& key);
 
-// Reads the report's text again, in its code page as UTF-8 with control characters made visible,
-// and hands it on in pieces, each made into its form by prepare (on the thread that reads a large
-// report ahead): the web page ends with it without the text being held in memory.
-void StreamReportText(const std::string& file, const std::string& key, unsigned codePage,
-                      const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write);
+// Reads the report's text again, in its code page as UTF-8 with control characters made visible and
+// each character in form, and hands it on in pieces (a large report's got ahead on a thread of its
+// own): the web page ends with it without the text being held in memory.
+void StreamReportText(const std::string& file, const std::string& key, unsigned codePage, CharacterForm form,
+                      const std::function<void(std::string_view)>& write);

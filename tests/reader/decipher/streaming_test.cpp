@@ -7,6 +7,7 @@
 
 #include "reader/codepage/code_page.h"
 #include "reader/base/control_escape.h"
+#include "reader/outputs/html_escape.h"
 #include "reader/decipher/report_text_stream.h"
 #include "report/cipher.h"
 #include "report/decipher_stream.h"
@@ -101,30 +102,30 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
         {65001, "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n", "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n"},
         // A lead byte with no trail byte at the very end.
         {932, "abc\x83", ""},
-        // Bytes that need the table at every place in an eight-byte word: whole, the text takes
-        // the eight-at-a-time way; in pieces shorter than a word, only the table.
-        {1252, LinesOfEveryLength("C:\\Caf\xe9\x1b[0m\t\x7f\r\n"), ""},
+        // Bytes that need the table (and the page's entities) at every place in a block of sixteen
+        // or eight bytes: whole, the text takes the many-at-a-time way; in short pieces, only the table.
+        {1252, LinesOfEveryLength("C:\\Caf\xe9\x1b[0m\t\x7f<&>\"'\r\n"), ""},
     };
     for (const Case& c : cases) {
         const std::string whole = AnsiToUtf8(c.ansi, c.codePage);
         if (!c.utf8.empty())
             EXPECT_EQ(whole, c.utf8) << c.codePage;
-        for (bool escapeControls : {false, true}) {
-            CodePageConverter wholeConverter(c.codePage, escapeControls);
+        for (CharacterForm form : {CharacterForm{}, CharacterForm{ShowControls}, CharacterForm{AppendHtmlEscaped}}) {
+            CodePageConverter wholeConverter(c.codePage, form);
             std::string expected;
             wholeConverter.Convert(c.ansi, expected);
             wholeConverter.Finish(expected);
-            if (escapeControls) {
-                std::string escaped;
-                EscapeControls(whole, escaped);
-                EXPECT_EQ(expected, escaped);
+            if (form) {
+                std::string formed;
+                form(whole, formed);
+                EXPECT_EQ(expected, formed);
             } else {
                 EXPECT_EQ(expected, whole);
             }
             for (std::size_t pieceSize = 1; pieceSize <= 4; ++pieceSize) {
                 SCOPED_TRACE("code page " + std::to_string(c.codePage) + ", pieces of " + std::to_string(pieceSize) +
-                             (escapeControls ? ", escaped" : ""));
-                CodePageConverter converter(c.codePage, escapeControls);
+                             (form == ShowControls ? ", controls shown" : form ? ", as HTML" : ""));
+                CodePageConverter converter(c.codePage, form);
                 std::string result;
                 InPieces(c.ansi, pieceSize, [&](std::string_view piece) { converter.Convert(piece, result); });
                 converter.Finish(result);

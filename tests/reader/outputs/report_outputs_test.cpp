@@ -44,12 +44,12 @@ std::string JsonOf(const ParsedReport& report)
     return out.str();
 }
 
-// The text as the text mode shows it (controls as escapes, lone line ends too), as the program hands
-// it to the page.
-std::string Shown(const std::string& text)
+// The text as the text mode shows it (controls as escapes, lone line ends too), each character in
+// form, as the program hands it to the page.
+std::string Shown(const std::string& text, CharacterForm form)
 {
     std::string controls;
-    EscapeControls(AnsiToUtf8(text, 1252), controls);
+    form(AnsiToUtf8(text, 1252), controls);
     std::string shown;
     LoneLineEndEscape lineEnds;
     lineEnds.Append(controls, shown);
@@ -61,15 +61,12 @@ std::string Shown(const std::string& text)
 std::string Page(const std::string& text, std::size_t pieceSize = std::string::npos)
 {
     ParsedReport report = ParseReport(text);
-    const std::string shown = Shown(text);
     std::ostringstream out;
     WriteHtmlPage(out, "a<b>.log", report, QuotedFindings(report, text),
-                  [&](const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write) {
-                      for (std::size_t at = 0; at < shown.size(); at += pieceSize) {
-                          std::string prepared;
-                          prepare(std::string_view(shown).substr(at, pieceSize), prepared);
-                          write(prepared);
-                      }
+                  [&](CharacterForm form, const std::function<void(std::string_view)>& write) {
+                      const std::string shown = Shown(text, form);
+                      for (std::size_t at = 0; at < shown.size(); at += pieceSize)
+                          write(std::string_view(shown).substr(at, pieceSize));
                   });
     return out.str();
 }

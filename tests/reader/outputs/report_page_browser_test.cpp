@@ -92,10 +92,10 @@ protected:
         ParsedReport report = ParseReport(text);
         std::ostringstream page;
         WriteHtmlPage(page, "Dorvex.log", report, DeriveFindings(report),
-                      [&](const TextPiecePrepare& prepare, const std::function<void(std::string_view)>& write) {
-                          std::string prepared;
-                          prepare(text, prepared);
-                          write(prepared);
+                      [&](CharacterForm form, const std::function<void(std::string_view)>& write) {
+                          std::string formed;
+                          form(text, formed);
+                          write(formed);
                       });
         std::string html = page.str();
         if (!extra.empty())

@@ -166,14 +166,15 @@ TEST(TextEscapeWriters, JsonBodyEscapesAsExpected)
 }
 
 // A single-byte code page's bytes go through the table into a JSON string exactly as their converted
-// text goes through AppendJsonStringBody, wherever a quote or a backslash falls in a word of eight.
+// text goes through AppendJsonStringBody, wherever a quote or a backslash falls in a block of bytes
+// looked at at once (sixteen or eight).
 TEST(TextEscapeWriters, JsonTableWritesWhatTheConvertedTextWouldBe)
 {
     std::string everyByte;
     for (int value = 0; value < 256; ++value)
         everyByte += static_cast<char>(value);
     std::vector<std::string> lines = {everyByte, "C:\\Program Files (x86)\\Velmora\\ \"quoted\" \xE9t\xE9 \x81\x9D"};
-    for (std::size_t shift = 0; shift < 9; ++shift)
+    for (std::size_t shift = 0; shift < 17; ++shift)
         lines.push_back(std::string(shift, 'a') + "\"0123456\\89abcdef\\\"" + std::string(shift, 'b'));
     for (unsigned codePage : {1252u, 1251u, 1253u, 874u}) {
         const std::optional<SingleByteTable> table = JsonStringTable(codePage);
