@@ -109,13 +109,19 @@ public:
 
     void Add(const Fields& fields, std::size_t line)
     {
+        // A scan lists a folder's files one after the other: a text is often the one the item
+        // before had at its place, and is known without a lookup.
         Ids ids;
         for (std::size_t i = 0; i < N; ++i)
-            ids[i] = texts_.Intern(fields[i]);
-        auto [at, added] = distinctOf_.try_emplace(ids, static_cast<std::uint32_t>(distinct_.size()));
-        if (added)
-            distinct_.push_back(ids);
-        kinds_.push_back(at->second);
+            ids[i] = kinds_.size() != 0 && fields[i] == texts_[last_[i]] ? last_[i] : texts_.Intern(fields[i]);
+        if (kinds_.size() == 0 || ids != last_) {
+            auto [at, added] = distinctOf_.try_emplace(ids, static_cast<std::uint32_t>(distinct_.size()));
+            if (added)
+                distinct_.push_back(ids);
+            last_ = ids;
+            lastKind_ = at->second;
+        }
+        kinds_.push_back(lastKind_);
         lines_.push_back(line);
     }
 
@@ -167,4 +173,6 @@ private:
     std::unordered_map<Ids, std::uint32_t, IdsHash> distinctOf_;
     PackedNumbers kinds_;
     NumberRuns lines_;
+    Ids last_{};  // the last item added, and its kind
+    std::uint32_t lastKind_ = 0;
 };

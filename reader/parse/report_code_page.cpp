@@ -1,6 +1,8 @@
 #include "reader/parse/report_code_page.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "reader/base/ascii_text.h"
 #include "reader/base/plain_words.h"
@@ -16,11 +18,24 @@ constexpr unsigned kUtf8CodePage = 65001;
 
 }  // namespace
 
+// Every byte's high bit gathered into one word, without a branch per word: most lines are short and
+// ASCII, and are looked at whole. A line of eight bytes or more ends with the last eight bytes, read
+// again where they overlap.
 bool IsAscii(std::string_view bytes)
 {
-    const std::size_t rest = SkipPlainWords(bytes, 0, HasNonAscii);
-    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(rest), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::uint64_t gathered = 0;
+    std::uint64_t word;
+    if (bytes.size() < sizeof word) {
+        for (unsigned char c : bytes)
+            gathered |= c;
+        return gathered < 0x80;
+    }
+    for (std::size_t at = 0; bytes.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        gathered |= word;
+    }
+    std::memcpy(&word, bytes.data() + bytes.size() - sizeof word, sizeof word);
+    return !HasNonAscii(gathered | word);
 }
 
 ReportCodePage::ReportCodePage(std::optional<unsigned> option)

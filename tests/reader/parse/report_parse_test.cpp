@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "reader/parse/report_code_page.h"
 #include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
 #include "tests/reader/report_samples.h"
@@ -299,4 +300,19 @@ TEST(ReportParse, MultiByteLinesStayApart)
     EXPECT_EQ(r.products->programFiles.folder.substr(0, 9), "C:\\日本");
     ASSERT_EQ(r.products->products.size(), 1u);
     EXPECT_EQ(r.products->products[0].path, "C:\\日\\Parsine.exe");
+}
+
+// A line is ASCII unless a byte has its high bit, wherever that byte stands: in a whole word, in
+// the last bytes read again, or in a line shorter than a word.
+TEST(ReportParse, AsciiLinesOfEveryLength)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string ascii(length, '~');
+        EXPECT_TRUE(IsAscii(ascii)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string line = ascii;
+            line[at] = '\x80';
+            EXPECT_FALSE(IsAscii(line)) << "length " << length << ", at " << at;
+        }
+    }
 }
