@@ -22,9 +22,11 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
         table.longest_ = std::max(table.longest_, entry.length);
     }
     table.printableAsIs_ = true;
+    table.needsTable_.fill(true);
     for (unsigned value = 0x20; value < 0x7F; ++value) {
         const Entry& entry = table.entries_[value];
-        if (entry.length == 1 && entry.bytes[0] == static_cast<char>(value))
+        table.needsTable_[value] = !(entry.length == 1 && entry.bytes[0] == static_cast<char>(value));
+        if (!table.needsTable_[value])
             continue;
         if (table.exceptionCount_ < table.exceptions_.size())
             table.exceptions_[table.exceptionCount_++] = static_cast<unsigned char>(value);
@@ -102,20 +104,29 @@ std::size_t SingleByteTable::EndOfAsIs(std::string_view bytes, std::size_t next)
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
 #if defined(__SSE2__)
     constexpr std::size_t kBlock = 16;
-    if (bytes.size() - next >= kBlock) {
+    if (bytes.size() >= kBlock && next < bytes.size()) {
         __m128i exceptions[5];
         for (std::size_t i = 0; i < exceptionCount_; ++i)
             exceptions[i] = _mm_set1_epi8(static_cast<char>(exceptions_[i]));
         const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
-        for (; bytes.size() - next >= kBlock; next += kBlock) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + next));
+        // One bit for each of the sixteen bytes from at on that needs the table.
+        auto marksAt = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
             // Signed: below the space are the controls and every byte from 0x80 on.
             __m128i marks = _mm_or_si128(_mm_cmplt_epi8(block, space), _mm_cmpeq_epi8(block, del));
             for (std::size_t i = 0; i < exceptionCount_; ++i)
                 marks = _mm_or_si128(marks, _mm_cmpeq_epi8(block, exceptions[i]));
-            if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marks)))
+            return static_cast<unsigned>(_mm_movemask_epi8(marks));
+        };
+        for (; bytes.size() - next >= kBlock; next += kBlock)
+            if (const unsigned mask = marksAt(next))
                 return next + static_cast<std::size_t>(std::countr_zero(mask));
-        }
+        if (next == bytes.size())
+            return next;
+        // The rest, shorter than a block: the text's last sixteen bytes, those before next left out.
+        const std::size_t last = bytes.size() - kBlock;
+        const unsigned mask = marksAt(last) >> (next - last);
+        return mask ? next + static_cast<std::size_t>(std::countr_zero(mask)) : bytes.size();
     }
 #else
     constexpr std::size_t kWord = sizeof(std::uint64_t);
@@ -131,11 +142,7 @@ std::size_t SingleByteTable::EndOfAsIs(std::string_view bytes, std::size_t next)
         }
     }
 #endif
-    const unsigned char* exceptionsEnd = exceptions_.data() + exceptionCount_;
-    for (; next < bytes.size(); ++next) {
-        const unsigned char c = data[next];
-        if (c < 0x20 || c >= 0x7F || std::find(exceptions_.data(), exceptionsEnd, c) != exceptionsEnd)
-            return next;
-    }
+    while (next < bytes.size() && !needsTable_[data[next]])
+        ++next;
     return next;
 }

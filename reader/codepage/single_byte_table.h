@@ -36,4 +36,5 @@ private:
     bool printableAsIs_ = false;
     std::array<unsigned char, 5> exceptions_{};  // the SIMD path keeps a vector for each
     std::size_t exceptionCount_ = 0;
+    std::array<bool, 256> needsTable_{};  // each byte that is not printable ASCII standing for itself
 };
