@@ -88,6 +88,11 @@ void SettingsFilesParser::TakeHeld()
     held_ = 0;
 }
 
+bool SettingsFilesParser::TakesPlainText() const
+{
+    return held_ == 0 || !IsFrame(window_[held_ - 1].text);
+}
+
 // As Line with such a line: what was held is text, and so is the line.
 void SettingsFilesParser::TextLine(std::size_t number)
 {

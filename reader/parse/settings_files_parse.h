@@ -18,8 +18,8 @@ public:
 
     void Line(std::size_t number, std::string_view text);
     // Whether the next line, when neither empty nor a frame, is a file's text whatever it holds: it
-    // cannot be the name of a frame begun before it.
-    bool TakesPlainText() const { return held_ != 1; }
+    // cannot be the name of a frame begun before it (the last line held is no frame).
+    bool TakesPlainText() const;
     // A line that is neither empty nor a frame, given when TakesPlainText() said so.
     void TextLine(std::size_t number);
     // The last line of a report that ends inside it: text, never a frame.

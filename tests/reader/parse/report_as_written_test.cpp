@@ -98,6 +98,13 @@ TEST(ReportAsWritten, SettingsFilesAndDriveScanApart)
          kStages + kSettingsHeading + FramedFile("A.INI", "a=1") + FramedFile("X?.INI", "b=1", 7) + kEnd +
              kScanning + kScanLines,
          ReportStatus::kOk, ReportSection::kScan, {{"A.INI", "a=1"}, {"X?.INI", "b=1"}}, 1, 1, 1},
+        // A text that ends with a frame as long as the next file's: the name after two frames is
+        // still a name, also one that leaves ASCII.
+        {"a text that ends with a frame, then a name beyond ASCII",
+         kStages + kSettingsHeading + FramedFile("A.INI", "a=1\r\n*******") + FramedFile("\xC9T\xC9.INI", "b=1") + kEnd +
+             kScanning + kScanLines,
+         ReportStatus::kOk, ReportSection::kScan, {{"A.INI", "a=1\r\n*******"}, {"\xC3\x89T\xC3\x89.INI", "b=1"}}, 1, 1,
+         1},
         {"a name the search could not find is text",
          kStages + kSettingsHeading + FramedFile("A.INI", "a=1") + FramedFile("NOTES.TXT", "b=1") + kEnd +
              kScanning + kScanLines,
