@@ -120,8 +120,7 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
             // Read back from the report: only the lines shown on their own were quoted. Nothing
             // past the first folded line not listed is read.
             std::size_t group = 0, listed = 0, firstMoreFolded = 0;
-            VisitEvidenceTexts(
-                finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
+            auto listFolded = [&](std::size_t index, const ReportLineView& line) {
                 if (group < finding.groups.size() && finding.groups[group].first == index) {
                     ++group;
                     return;
@@ -134,7 +133,8 @@ void WriteFindings(std::ostream& out, const ParsedReport& report, const std::vec
                     return;
                 WriteEvidenceLine(out, line);
                 out << "</li>";
-            }, EndOfFolded(finding, kPageListBound + 1));
+            };
+            VisitEvidenceTexts(finding, report.lines.get(), listFolded, EndOfFolded(finding, kPageListBound + 1));
             out << "</ul>";
             if (folded > kPageListBound)
                 WriteMoreEntries(out, folded - kPageListBound, "lines", firstMoreFolded);
