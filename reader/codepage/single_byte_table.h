@@ -34,7 +34,6 @@ private:
     // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most five
     // exceptions (a JSON string's quote and backslash, HTML's & < > " ').
     bool printableAsIs_ = false;
-    std::array<unsigned char, 5> exceptions_{};  // the SIMD path keeps a vector for each
+    std::array<unsigned char, 5> exceptions_{};
     std::size_t exceptionCount_ = 0;
-    std::array<bool, 256> needsTable_{};  // each byte that is not printable ASCII standing for itself
 };

@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "reader/base/control_escape.h"
-#include "reader/base/plain_words.h"
+#include "reader/base/plain_ascii.h"
 #include "reader/codepage/code_page_decoder.h"
 
 namespace {
 
-// Whether any of eight bytes may need a look: a control, a quote, a backslash, DEL or any byte of
-// a longer UTF-8 character. Plain ASCII text is skipped eight bytes at a time.
-bool MayNeedLook(std::uint64_t word)
-{
-    return HasByteBelow(word, 0x20) || HasNonAscii(word) || HasByte(word, '"') || HasByte(word, '\\') ||
-           HasByte(word, 0x7F);
-}
+// Besides controls, DEL and what is beyond ASCII, the bytes a JSON string cannot hold as they are.
+constexpr unsigned char kJsonEscaped[] = {'"', '\\'};
 
 void AppendUnicodeEscape(char32_t code, std::string& out)
 {
@@ -62,7 +57,7 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
     std::size_t at = 0;
     auto flushRun = [&] { out.append(text.data() + runStart, at - runStart); };
     while (at < text.size()) {
-        at = SkipPlainWords(text, at, MayNeedLook);
+        at = EndOfPlainAscii(text, at, kJsonEscaped);
         if (at >= text.size())
             break;
         unsigned char byte = static_cast<unsigned char>(text[at]);
