@@ -23,18 +23,14 @@ struct Entry {
 };
 
 // A settings file's text read back line by line (numbers in the text, from 1): one line at a time,
-// into the reader's own buffer (two readers may read one report); converted, or its bytes as the
-// report holds them.
-ReadLine TextLines(const Entry& entry, bool converted = true)
+// into the reader's own buffer (two readers may read one report); converted, or as how reads it.
+ReadLine TextLines(const Entry& entry, ReadLinesOf how = &ReportLineSource::Read)
 {
-    return [&entry, converted, text = std::string()](std::size_t number) mutable -> std::string_view {
+    return [&entry, how, text = std::string()](std::size_t number) mutable -> std::string_view {
         text.clear();
         const std::size_t line = entry.file->firstTextLine + number - 1;
-        auto keep = [&](std::size_t, std::string_view read) { text = read; };
-        if (entry.report->lines && converted)
-            entry.report->lines->Read(line, line, keep);
-        else if (entry.report->lines)
-            entry.report->lines->ReadBytes(line, line, keep);
+        if (entry.report->lines)
+            (entry.report->lines.get()->*how)(line, line, [&](std::size_t, std::string_view read) { text = read; });
         return text;
     };
 }
@@ -45,8 +41,8 @@ ReadLine TextLines(const Entry& entry, bool converted = true)
 bool SameLinesOfOneCodePage(std::size_t count, const Entry& a, const Entry& b)
 {
     ReportLineDecoder decoder(a.report->codePage);
-    const ReadLine bytesOfA = TextLines(a, false);
-    const ReadLine bytesOfB = TextLines(b, false);
+    const ReadLine bytesOfA = TextLines(a, &ReportLineSource::ReadBytes);
+    const ReadLine bytesOfB = TextLines(b, &ReportLineSource::ReadBytes);
     for (std::size_t number = 1; number <= count; ++number) {
         const std::string_view lineOfA = bytesOfA(number);
         const std::string_view lineOfB = bytesOfB(number);

@@ -79,7 +79,6 @@ struct RunError {
 // How much of a failed run's message the parsed report holds: a real one is a line or three.
 inline constexpr std::size_t kHeldMessageBytes = 4096;
 
-
 // The folder line that follows every special-folder lookup.
 struct FolderLine {
     std::string label;   // "CSIDL_APPDATA" (without " = ")

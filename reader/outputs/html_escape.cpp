@@ -35,7 +35,6 @@ bool MayHoldEntity(std::uint64_t word)
            HasByte(word, '\'');
 }
 
-
 // Widens out's characters of HTML's own from from on into their entities, in place, from the end,
 // so that no second copy of the text is made.
 void WidenEntities(std::string& out, std::size_t from)

@@ -51,7 +51,6 @@ void SettingsFilesParser::Line(std::size_t number, std::string_view text)
     fileJustStarted_ = held_ == 2 && StartsFile(text);
     if (fileJustStarted_) {
         files_.push_back({window_[1].text, window_[1].number, number + 1});
-        linesOfFile_ = 0;
         held_ = 0;
         return;
     }
@@ -76,9 +75,7 @@ void SettingsFilesParser::Line(std::size_t number, std::string_view text)
 
 void SettingsFilesParser::UnendedLine(std::size_t number, std::string_view text)
 {
-    TakeHeld();
-    fileJustStarted_ = false;
-    Take(number, text.empty());
+    TakeAsText(number, text.empty());
 }
 
 void SettingsFilesParser::TakeHeld()
@@ -93,12 +90,17 @@ bool SettingsFilesParser::TakesPlainText() const
     return held_ == 0 || !IsFrame(window_[held_ - 1].text);
 }
 
-// As Line with such a line: what was held is text, and so is the line.
 void SettingsFilesParser::TextLine(std::size_t number)
+{
+    TakeAsText(number, false);
+}
+
+// A line that cannot end a frame: what was held is text, and so is the line.
+void SettingsFilesParser::TakeAsText(std::size_t number, bool empty)
 {
     fileJustStarted_ = false;
     TakeHeld();
-    Take(number, false);
+    Take(number, empty);
 }
 
 void SettingsFilesParser::Take(std::size_t number, bool empty)
@@ -109,9 +111,7 @@ void SettingsFilesParser::Take(std::size_t number, bool empty)
             unrecognised_.push_back(number);
         return;
     }
-    SettingsFile& file = files_.back();
-    ++linesOfFile_;
-    file.textLines = linesOfFile_;
+    ++files_.back().textLines;
     lastLineEmpty_ = empty;
 }
 
@@ -123,11 +123,11 @@ void SettingsFilesParser::End(bool stageComplete)
     SettingsFile& last = files_.back();
     if (!stageComplete) {
         last.complete = false;
-    } else if (linesOfFile_ == 0) {
+    } else if (last.textLines == 0) {
         // The listing stopped at this file: its name was written, its text could not be read.
         last.read = false;
-    } else if (linesOfFile_ > 1 && lastLineEmpty_) {
+    } else if (last.textLines > 1 && lastLineEmpty_) {
         // The stage's closing empty line is no part of the last file.
-        last.textLines = linesOfFile_ - 1;
+        --last.textLines;
     }
 }

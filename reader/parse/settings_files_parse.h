@@ -33,6 +33,7 @@ public:
 
 private:
     void Take(std::size_t number, bool empty);
+    void TakeAsText(std::size_t number, bool empty);
     void TakeHeld();
     bool StartsFile(std::string_view lastFrame) const;
 
@@ -42,7 +43,6 @@ private:
     // strings are reused from line to line.
     std::array<ReportLine, 2> window_;
     std::size_t held_ = 0;
-    std::size_t linesOfFile_ = 0;
     bool lastLineEmpty_ = false;
     bool fileJustStarted_ = false;
 };

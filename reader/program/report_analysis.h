@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/codepage/code_page.h"
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
-#include "reader/outputs/output_format.h"
 #include "reader/rules/rule.h"
 #include "reader/parse/report_code_page.h"
 

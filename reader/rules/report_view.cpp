@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/base/ascii_text.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
@@ -153,13 +154,12 @@ std::string ItemPath(const ViewItem& item)
 
 ReportLine ItemLine(ItemCondition::Kind kind, const ViewItem& item, std::size_t number)
 {
-    std::string name(item.name), version(item.version), folder(item.folder);
     switch (kind) {
-    case ItemCondition::Kind::kLibrary: return {number, "-DLL Found " + name + " (" + version + ") in " + folder};
-    case ItemCondition::Kind::kProgram: return {number, "-EXE Found " + name + " in " + folder};
+    case ItemCondition::Kind::kLibrary: return {number, LibraryFoundLine<char>(item.name, item.version, item.folder)};
+    case ItemCondition::Kind::kProgram: return {number, ProgramFoundLine<char>(item.name, item.folder)};
     case ItemCondition::Kind::kProduct: break;
     }
-    return {number, "-Found " + folder + name + ", version " + version};
+    return {number, ProductFoundLine<char>(ItemPath(item), item.version)};
 }
 
 ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
