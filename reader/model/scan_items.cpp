@@ -28,6 +28,22 @@ std::size_t NumberRuns::operator[](std::size_t index) const
     return run->firstNumber == 0 ? 0 : run->firstNumber + (index - run->firstIndex);
 }
 
+std::optional<std::size_t> NumberRuns::IndexOf(std::size_t number) const
+{
+    if (number == 0)
+        return std::nullopt;
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), number,
+                                [](std::size_t n, const Run& r) { return n < r.firstNumber; });
+    if (run == runs_.begin())
+        return std::nullopt;
+    --run;
+    const std::size_t end = run + 1 == runs_.end() ? size_ : (run + 1)->firstIndex;
+    const std::size_t index = run->firstIndex + (number - run->firstNumber);
+    if (run->firstNumber == 0 || index >= end)
+        return std::nullopt;
+    return index;
+}
+
 void NumberRuns::resize(std::size_t size)
 {
     if (size >= size_)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +54,8 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t operator[](std::size_t index) const;
+    // The index of number, for numbers added in rising order; nullopt when it was not added.
+    std::optional<std::size_t> IndexOf(std::size_t number) const;
     void resize(std::size_t size);  // shrinks only
     bool operator==(const NumberRuns& other) const = default;
 
@@ -132,6 +135,12 @@ public:
     // Which distinct item the index-th is: equal items have equal kinds.
     std::uint32_t KindAt(std::size_t index) const { return kinds_[index]; }
     std::size_t LineAt(std::size_t index) const { return lines_[index]; }
+    // Which distinct item the line of that number is; nullopt when it is none of these items.
+    std::optional<std::uint32_t> KindAtLine(std::size_t line) const
+    {
+        std::optional<std::size_t> index = lines_.IndexOf(line);
+        return index ? std::optional<std::uint32_t>(kinds_[*index]) : std::nullopt;
+    }
     std::size_t KindCount() const { return distinct_.size(); }
     Fields Distinct(std::uint32_t kind) const
     {

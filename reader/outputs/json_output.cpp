@@ -7,6 +7,7 @@
 #include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
 #include "reader/outputs/json_string.h"
+#include "report_format/report_lines.h"
 
 namespace {
 
@@ -183,10 +184,62 @@ void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, 
     out << buffer;
 }
 
-// The findings, each evidence line with its text read back from the report when it was not quoted;
-// written straight into one buffer, as JsonLineText would write them (a report may have many).
+// The lines of the drive scan's libraries and programs as the insides of JSON strings, each distinct
+// item's made once: a finding over a library found in a million places quotes its few distinct lines
+// a million times. The parse split an item from its line exactly (its parts make the line again), so
+// the line made of them is the report's own text, byte for byte.
+class ScanLineStrings {
+public:
+    explicit ScanLineStrings(const ParsedReport& report)
+        : report_(report), libraries_(report.libraries.KindCount()), programs_(report.programs.KindCount())
+    {
+    }
+
+    // The line of that number; nullptr when it is no library or program of the scan.
+    const std::string* Of(std::size_t number)
+    {
+        if (std::optional<std::uint32_t> kind = report_.libraries.KindAtLine(number))
+            return Made(libraries_[*kind], [&] {
+                const LibraryList::Fields library = report_.libraries.Distinct(*kind);
+                return LibraryFoundLine<char>(library[0], library[1], library[2]);
+            });
+        if (std::optional<std::uint32_t> kind = report_.programs.KindAtLine(number))
+            return Made(programs_[*kind], [&] {
+                const ProgramList::Fields program = report_.programs.Distinct(*kind);
+                return ProgramFoundLine<char>(program[0], program[1]);
+            });
+        return nullptr;
+    }
+
+    // Whether every evidence line of the finding that has a number is such a line.
+    bool HoldsAll(const Finding& finding)
+    {
+        for (std::size_t i = 0; i < finding.lines.size(); ++i)
+            if (finding.lines.NumberAt(i) != 0 && !Of(finding.lines.NumberAt(i)))
+                return false;
+        return true;
+    }
+
+private:
+    template <typename Line>
+    static const std::string* Made(std::string& string, Line&& line)
+    {
+        if (string.empty())  // a scan line is never empty
+            AppendJsonStringBody(line(), string);
+        return &string;
+    }
+
+    const ParsedReport& report_;
+    std::vector<std::string> libraries_;
+    std::vector<std::string> programs_;
+};
+
+// The findings, each evidence line with its text read back from the report when it was not quoted
+// (a scan line's made once for its item); written straight into one buffer, as JsonLineText would
+// write them (a report may have many).
 void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
 {
+    ScanLineStrings scanLines(report);
     std::string buffer = ",\"findings\":[";
     auto string = [&](std::string_view text) {
         buffer += '"';
@@ -202,14 +255,30 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"message\":";
         string(finding.message);
         buffer += ",\"lines\":[";
-        VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
+        auto lineHead = [&](std::size_t index, std::size_t number) {
             buffer += index ? ",{\"line\":" : "{\"line\":";
-            AppendNumber(line.number, buffer);
-            buffer += ",\"text\":";
-            string(line.text);
-            buffer += '}';
-            FlushWhenFull(out, buffer);
-        });
+            AppendNumber(number, buffer);
+            buffer += ",\"text\":\"";
+        };
+        if (scanLines.HoldsAll(finding)) {
+            for (std::size_t i = 0; i < finding.lines.size(); ++i) {
+                const std::size_t number = finding.lines.NumberAt(i);
+                lineHead(i, number);
+                if (number != 0)
+                    buffer += *scanLines.Of(number);
+                else
+                    AppendJsonStringBody(finding.lines[i].text, buffer);
+                buffer += "\"}";
+                FlushWhenFull(out, buffer);
+            }
+        } else {
+            VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
+                lineHead(index, line.number);
+                AppendJsonStringBody(line.text, buffer);
+                buffer += "\"}";
+                FlushWhenFull(out, buffer);
+            });
+        }
         buffer += "],\"link\":";
         if (finding.link.empty())
             buffer += "null";

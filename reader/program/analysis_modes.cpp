@@ -13,6 +13,7 @@
 #include "reader/outputs/output_visible_text.h"
 #include "reader/outputs/page_names.h"
 #include "reader/outputs/same_file_check.h"
+#include "reader/outputs/write_behind.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
@@ -78,11 +79,11 @@ int ReportsToOneOutput(const ReaderOptions& options, const RuleSet& rules, const
     std::vector<std::string> reports = FilesOf(ExpandReports(options.reports));
     RefuseOutputOverReport(options.output, reports);
     OutputTarget output(options.output, out);
+    WriteBehindStream sink(output.stream());
     Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
     for (const std::string& file : reports) {
         AnalysedReport analysed = AnalyseReport(file, key, options.codePage, rules);
-        std::ostream& sink = output.stream();
         if (analysed.WasRead())
             format.writeReport(sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
         else
@@ -92,6 +93,7 @@ int ReportsToOneOutput(const ReaderOptions& options, const RuleSet& rules, const
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
     }
+    sink.Finish();
     output.Close();
     return ExitStatusOf(statuses);
 }
@@ -137,7 +139,9 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
                 std::filesystem::create_directories(path.parent_path(), error);
             }
             OutputTarget output(target, out);
-            format.writeReport(output.stream(), file, *analysed.report, analysed.findings, ReportText(analysed, key));
+            WriteBehindStream sink(output.stream());
+            format.writeReport(sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
+            sink.Finish();
             output.Close();
         } catch (const ReaderFailure& failure) {
             if (!intoFolder)
@@ -166,11 +170,12 @@ int Compare(const ReaderOptions& options, const RuleSet& rules, const std::strin
     ComparedReport newReport{after.file, *after.report, after.findings};
     Comparison changes = CompareReports(oldReport, newReport);
     OutputTarget output(options.output, out);
+    WriteBehindStream sink(output.stream());
     if (options.format)
-        options.format->writeChanges(output.stream(), oldReport, newReport, changes);
+        options.format->writeChanges(sink, oldReport, newReport, changes);
     else
-        WriteVisible(output.stream(),
-                     [&](std::ostream& text) { WriteChangesText(text, oldReport, newReport, changes); });
+        WriteVisible(sink, [&](std::ostream& text) { WriteChangesText(text, oldReport, newReport, changes); });
+    sink.Finish();
     output.Close();
     return ExitStatusOf({ExitStatusOf(before), ExitStatusOf(after)});
 }

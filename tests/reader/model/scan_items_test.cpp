@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,4 +113,23 @@ TEST(NameGroups, GroupsTheKindsThatHaveLines)
     EXPECT_EQ(values[1], values[4]);  // A.DLL 1 in two folders: one value
     EXPECT_EQ(names.groupOfKind.size(), libraries.KindCount());
     EXPECT_EQ(names.groupOfKind.back(), NameGroups::kNone);
+}
+
+// A line's index among the scan's lines, found from its number: inside a run, at a run's ends,
+// between runs and beyond them.
+TEST(NumberRuns, FindsTheIndexOfANumber)
+{
+    NumberRuns runs;
+    for (std::size_t number : {5, 6, 7, 10, 11, 20})
+        runs.push_back(number);
+    const std::pair<std::size_t, std::optional<std::size_t>> cases[] = {
+        {5, 0}, {7, 2}, {10, 3}, {11, 4}, {20, 5},
+        {0, std::nullopt}, {4, std::nullopt}, {8, std::nullopt}, {12, std::nullopt}, {21, std::nullopt},
+    };
+    for (const auto& [number, index] : cases)
+        EXPECT_EQ(runs.IndexOf(number), index) << number;
+    runs.resize(4);
+    EXPECT_EQ(runs.IndexOf(10), 3u);
+    EXPECT_EQ(runs.IndexOf(11), std::nullopt) << "given back";
+    EXPECT_EQ(NumberRuns().IndexOf(1), std::nullopt);
 }

@@ -141,6 +141,46 @@ TEST(ReportJson, TextsAreUtf8AndEscaped)
     EXPECT_EQ(unread["reason"], "wrong key");
 }
 
+// A scan line's evidence in JSON is the line as the report holds it, converted from its code page and
+// escaped, for every line of a finding over libraries or programs: a library in versions and folders
+// whose names leave ASCII, and a program in two folders, each listed several times.
+TEST(ReportJson, ScanEvidenceIsTheReportsOwnLines)
+{
+    const std::string cyrillicName = "\xCA\xEE\xE4.DLL";   // "Код.DLL" in code page 1251
+    const std::string cyrillicFolder = "C:\\\xCF\xE0\xEF\xEA\xE0 \"1\"\\";  // a folder with quotes
+    std::vector<std::string_view> scan = {"Scanning...", "-DLL  "};
+    std::vector<std::string> lines;
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& version : {"1.0", "1.1", "2.0\t"})
+            lines.push_back("-DLL Found " + cyrillicName + " (" + version + ") in " +
+                            (version == "1.0" ? cyrillicFolder : std::string("C:\\A\\")));
+    lines.push_back("-EXE  ");
+    for (int round = 0; round < 2; ++round)
+        for (const char* folder : {"C:\\A\\", "D:\\B\\"})
+            lines.push_back(std::string("-EXE Found Lumentra.exe in ") + folder);
+    for (const std::string& line : lines)
+        scan.push_back(line);
+    const std::string russian = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 (\xD0\xEE\xF1\xF1\xE8\xFF)";
+    const std::string text = Header("Windows7", russian) + kProducts + kWriteTests + kVirtualStoreNone + kSettings +
+                             Lines(scan);
+    std::vector<std::string> reportLines;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
+        end = text.find("\r\n", at);
+        reportLines.push_back(AnsiToUtf8(text.substr(at, end - at), 1251));
+    }
+    nlohmann::json object = nlohmann::json::parse(JsonOf(ParseReport(text)));
+    std::size_t scanEvidence = 0;
+    for (const nlohmann::json& finding : object["findings"])
+        for (const nlohmann::json& line : finding["lines"]) {
+            const std::size_t number = line["line"];
+            ASSERT_LT(number - 1, reportLines.size());
+            EXPECT_EQ(line["text"], reportLines[number - 1]) << finding["code"];
+            scanEvidence += reportLines[number - 1].starts_with("-DLL Found") ||
+                            reportLines[number - 1].starts_with("-EXE Found");
+        }
+    EXPECT_EQ(scanEvidence, 13u) << "nine library lines and four program lines";
+}
+
 // A fact the report does not hold is null, never an empty text or an empty list; "reached" says
 // where the report stops.
 TEST(ReportJson, WhatTheReportDoesNotHoldIsNull)
