@@ -1,6 +1,64 @@
 #include "reader/model/scan_items.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t Load8(const char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+std::uint32_t Load4(const char* at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+}  // namespace
+
+// Eight bytes at a time in two lanes; a text's last bytes read as the eight (or four) that end it,
+// so that every byte counts without a byte-by-byte tail: a scan's texts are hashed for every line of
+// a scan of millions.
+std::uint64_t TextsHash(const std::string_view* texts, std::size_t count)
+{
+    std::uint64_t a = 0x243F6A8885A308D3ull, b = 0x13198A2E03707344ull;
+    for (std::size_t t = 0; t < count; ++t) {
+        const char* p = texts[t].data();
+        const std::size_t n = texts[t].size();
+        if (n >= 8) {
+            std::size_t at = 0;
+            for (; at + 16 <= n; at += 16) {
+                a = Mixed(a, Load8(p + at));
+                b = Mixed(b, Load8(p + at + 8));
+            }
+            if (at + 8 <= n) {
+                a = Mixed(a, Load8(p + at));
+                at += 8;
+            }
+            if (at < n)
+                b = Mixed(b, Load8(p + n - 8));
+        } else if (n >= 4) {
+            b = Mixed(b, (std::uint64_t{Load4(p)} << 32) | Load4(p + n - 4));
+        } else if (n > 0) {
+            b = Mixed(b, (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                             (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+                             static_cast<unsigned char>(p[n - 1]));
+        }
+        a = Mixed(a, n);
+    }
+    return Mixed(a, b);
+}
 
 std::uint32_t TextPool::Intern(std::string_view text)
 {

@@ -103,6 +103,10 @@ private:
     std::size_t size_ = 0;
 };
 
+// A hash of count texts together, each one's length included (so that ("ab", "c") and ("a", "bc")
+// differ).
+std::uint64_t TextsHash(const std::string_view* texts, std::size_t count);
+
 // Items of N texts each (a library: name, version, folder), each with its line number. Item is
 // made from its texts and line: Item{fields[0], ..., line}.
 template <typename Item, std::size_t N>
@@ -112,19 +116,7 @@ public:
 
     void Add(const Fields& fields, std::size_t line)
     {
-        // A scan lists a folder's files one after the other: a text is often the one the item
-        // before had at its place, and is known without a lookup.
-        Ids ids;
-        for (std::size_t i = 0; i < N; ++i)
-            ids[i] = kinds_.size() != 0 && fields[i] == texts_[last_[i]] ? last_[i] : texts_.Intern(fields[i]);
-        if (kinds_.size() == 0 || ids != last_) {
-            auto [at, added] = distinctOf_.try_emplace(ids, static_cast<std::uint32_t>(distinct_.size()));
-            if (added)
-                distinct_.push_back(ids);
-            last_ = ids;
-            lastKind_ = at->second;
-        }
-        kinds_.push_back(lastKind_);
+        kinds_.push_back(KindOf(fields));
         lines_.push_back(line);
     }
 
@@ -162,26 +154,62 @@ public:
 
 private:
     using Ids = std::array<std::uint32_t, N>;
-    struct IdsHash {
-        std::size_t operator()(const Ids& ids) const
-        {
-            std::size_t hash = 0;
-            for (std::uint32_t id : ids)
-                hash = hash * 0x9E3779B97F4A7C15ull + id;
-            return hash;
+
+    // The distinct item of these texts, added when new: looked up by a hash of all its texts at
+    // once, so that a line costs one lookup and one comparison of its texts however its items
+    // alternate.
+    std::uint32_t KindOf(const Fields& fields)
+    {
+        const std::uint64_t hash = TextsHash(fields.data(), N);
+        for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint32_t kind = slots_[slot];
+            if (kind == kNoKind)
+                break;
+            if (hashes_[kind] == hash && Distinct(kind) == fields)
+                return kind;
         }
-    };
+        // A scan lists a folder's files one after the other: a text is often the one the item
+        // before had at its place, and is known without a lookup.
+        Ids ids;
+        for (std::size_t i = 0; i < N; ++i)
+            ids[i] = !distinct_.empty() && fields[i] == texts_[last_[i]] ? last_[i] : texts_.Intern(fields[i]);
+        last_ = ids;
+        const auto kind = static_cast<std::uint32_t>(distinct_.size());
+        distinct_.push_back(ids);
+        hashes_.push_back(hash);
+        if (distinct_.size() * 2 > slots_.size())
+            Rehash(slots_.size() * 2);
+        else
+            Place(kind);
+        return kind;
+    }
+    void Place(std::uint32_t kind)
+    {
+        std::size_t slot = hashes_[kind] & (slots_.size() - 1);
+        while (slots_[slot] != kNoKind)
+            slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = kind;
+    }
+    void Rehash(std::size_t size)
+    {
+        slots_.assign(size, kNoKind);
+        for (std::uint32_t kind = 0; kind < distinct_.size(); ++kind)
+            Place(kind);
+    }
+
     static Item Make(const Fields& fields, std::size_t line)
     {
         return [&]<std::size_t... I>(std::index_sequence<I...>) { return Item{fields[I]..., line}; }(
             std::make_index_sequence<N>{});
     }
 
+    static constexpr std::uint32_t kNoKind = 0xFFFFFFFF;
+
     TextPool texts_;
     std::vector<Ids> distinct_;
-    std::unordered_map<Ids, std::uint32_t, IdsHash> distinctOf_;
+    std::vector<std::uint64_t> hashes_;               // each distinct item's TextsHash
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, kNoKind);  // kinds by hash, open addressing
     PackedNumbers kinds_;
     NumberRuns lines_;
-    Ids last_{};  // the last item added, and its kind
-    std::uint32_t lastKind_ = 0;
+    Ids last_{};  // the texts of the last distinct item added
 };

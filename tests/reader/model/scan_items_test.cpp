@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,4 +133,39 @@ TEST(NumberRuns, FindsTheIndexOfANumber)
     EXPECT_EQ(runs.IndexOf(10), 3u);
     EXPECT_EQ(runs.IndexOf(11), std::nullopt) << "given back";
     EXPECT_EQ(NumberRuns().IndexOf(1), std::nullopt);
+}
+
+// Equal items share one kind, however they alternate and however many there are; items whose texts
+// join to the same characters stay apart; a copy reads the same.
+TEST(ScanItems, EqualItemsShareAKind)
+{
+    LibraryList libraries;
+    std::vector<LibraryList::Fields> added;
+    auto add = [&](std::string_view name, std::string_view version, std::string_view folder) {
+        libraries.Add({name, version, folder}, added.size() + 10);
+        added.push_back({name, version, folder});
+    };
+    std::vector<std::string> versions;
+    for (int i = 0; i < 3000; ++i)
+        versions.push_back("1.0." + std::to_string(i));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3000; ++i)
+            add("A.DLL", versions[(i * 7 + round) % 3000], i % 2 ? "C:\\P\\" : "C:\\Q\\");
+    add("AB", "C", "D");
+    add("A", "BC", "D");
+    add("", "", "");
+    add("", "", "");
+
+    ASSERT_EQ(libraries.size(), added.size());
+    std::map<LibraryList::Fields, std::uint32_t> kindOf;
+    for (const LibraryList& list : {libraries, LibraryList(libraries)}) {
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            ASSERT_EQ(list.Distinct(list.KindAt(i)), added[i]) << i;
+            ASSERT_EQ(list.LineAt(i), i + 10);
+            auto [known, isNew] = kindOf.try_emplace(added[i], list.KindAt(i));
+            ASSERT_EQ(known->second, list.KindAt(i)) << "an item seen before, line " << i;
+        }
+    }
+    EXPECT_EQ(libraries.KindCount(), kindOf.size());
+    EXPECT_NE(libraries.KindAt(9000), libraries.KindAt(9001));
 }
