@@ -22,6 +22,12 @@ public:
     std::size_t size() const { return numbers_.size(); }
     bool empty() const { return numbers_.empty(); }
     std::size_t NumberAt(std::size_t index) const { return numbers_[index]; }
+    // Calls visit(index, number) for every line in order, without a search for each.
+    template <typename Visit>
+    void ForEachNumber(Visit&& visit) const
+    {
+        numbers_.ForEach(visit);
+    }
     // The line's text, or nullptr when it was not quoted.
     const std::string* TextAt(std::size_t index) const;
     void SetText(std::size_t index, std::string text);

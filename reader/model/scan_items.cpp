@@ -86,7 +86,7 @@ std::size_t NumberRuns::operator[](std::size_t index) const
     return run->firstNumber == 0 ? 0 : run->firstNumber + (index - run->firstIndex);
 }
 
-std::optional<std::size_t> NumberRuns::IndexOf(std::size_t number) const
+std::optional<NumberRuns::Span> NumberRuns::RunHolding(std::size_t number) const
 {
     if (number == 0)
         return std::nullopt;
@@ -96,10 +96,10 @@ std::optional<std::size_t> NumberRuns::IndexOf(std::size_t number) const
         return std::nullopt;
     --run;
     const std::size_t end = run + 1 == runs_.end() ? size_ : (run + 1)->firstIndex;
-    const std::size_t index = run->firstIndex + (number - run->firstNumber);
-    if (run->firstNumber == 0 || index >= end)
+    const Span span{run->firstIndex, run->firstNumber, end - run->firstIndex};
+    if (run->firstNumber == 0 || !span.Holds(number))
         return std::nullopt;
-    return index;
+    return span;
 }
 
 void NumberRuns::resize(std::size_t size)

@@ -54,8 +54,32 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t operator[](std::size_t index) const;
-    // The index of number, for numbers added in rising order; nullopt when it was not added.
-    std::optional<std::size_t> IndexOf(std::size_t number) const;
+    // Calls visit(index, number) for every number in order, without a search for each.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const Run& run = runs_[r];
+            const std::size_t end = r + 1 < runs_.size() ? runs_[r + 1].firstIndex : size_;
+            for (std::size_t i = run.firstIndex; i < end; ++i)
+                visit(i, run.firstNumber == 0 ? std::size_t{0} : run.firstNumber + (i - run.firstIndex));
+        }
+    }
+    // Consecutive numbers from firstNumber on, at the indexes from firstIndex on.
+    struct Span {
+        std::size_t firstIndex = 0;
+        std::size_t firstNumber = 0;
+        std::size_t count = 0;
+        bool Holds(std::size_t number) const { return number - firstNumber < count; }
+        std::size_t IndexOf(std::size_t number) const { return firstIndex + (number - firstNumber); }
+    };
+    // The run that holds number, for numbers added in rising order; nullopt when it was not added.
+    std::optional<Span> RunHolding(std::size_t number) const;
+    std::optional<std::size_t> IndexOf(std::size_t number) const
+    {
+        std::optional<Span> run = RunHolding(number);
+        return run ? std::optional<std::size_t>(run->IndexOf(number)) : std::nullopt;
+    }
     void resize(std::size_t size);  // shrinks only
     bool operator==(const NumberRuns& other) const = default;
 
@@ -127,12 +151,15 @@ public:
     // Which distinct item the index-th is: equal items have equal kinds.
     std::uint32_t KindAt(std::size_t index) const { return kinds_[index]; }
     std::size_t LineAt(std::size_t index) const { return lines_[index]; }
-    // Which distinct item the line of that number is; nullopt when it is none of these items.
-    std::optional<std::uint32_t> KindAtLine(std::size_t line) const
+    // Calls visit(index, line) for every item in order.
+    template <typename Visit>
+    void ForEachLine(Visit&& visit) const
     {
-        std::optional<std::size_t> index = lines_.IndexOf(line);
-        return index ? std::optional<std::uint32_t>(kinds_[*index]) : std::nullopt;
+        lines_.ForEach(visit);
     }
+    // The lines of consecutive numbers that hold the line of that number; nullopt when it is none
+    // of these items.
+    std::optional<NumberRuns::Span> LinesHolding(std::size_t line) const { return lines_.RunHolding(line); }
     std::size_t KindCount() const { return distinct_.size(); }
     Fields Distinct(std::uint32_t kind) const
     {

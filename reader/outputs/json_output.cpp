@@ -106,11 +106,34 @@ void Member(std::ostream& out, bool& first, std::string_view key, const Json& va
 // millions of short lines costs neither an allocation nor a stream call per line.
 constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 
-void AppendNumber(std::size_t number, std::string& out)
-{
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
+// Line numbers written one after the other: a list of millions of lines mostly counts up by one, and
+// the next number's digits are the last one's with one added, without a division per digit.
+class LineNumbers {
+public:
+    void Append(std::size_t number, std::string& out)
+    {
+        if (number != last_ + 1 || length_ == 0) {
+            length_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
+        } else {
+            std::size_t at = length_;
+            while (at > 0 && digits_[at - 1] == '9')
+                digits_[--at] = '0';
+            if (at > 0) {
+                ++digits_[at - 1];
+            } else {  // 99 -> 100
+                digits_[0] = '1';
+                digits_[length_++] = '0';
+            }
+        }
+        last_ = number;
+        out.append(digits_, length_);
+    }
+
+private:
+    char digits_[24];
+    std::size_t length_ = 0;
+    std::size_t last_ = 0;
+};
 
 void FlushWhenFull(std::ostream& out, std::string& buffer)
 {
@@ -167,7 +190,8 @@ void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, 
     std::vector<std::string> heads(items.KindCount());
     std::string buffer = "," + Dumped(Json(key)) + ":[";
     buffer.reserve(kWriteBufferBytes + 4096);
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    LineNumbers numbers;
+    items.ForEachLine([&](std::size_t i, std::size_t line) {
         std::string& head = heads[items.KindAt(i)];
         if (head.empty()) {
             head = Dumped(object(items.Distinct(items.KindAt(i))));
@@ -176,10 +200,10 @@ void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, 
         if (i)
             buffer += ',';
         buffer += head;
-        AppendNumber(items.LineAt(i), buffer);
+        numbers.Append(line, buffer);
         buffer += '}';
         FlushWhenFull(out, buffer);
-    }
+    });
     buffer += ']';
     out << buffer;
 }
@@ -195,15 +219,16 @@ public:
     {
     }
 
-    // The line of that number; nullptr when it is no library or program of the scan.
+    // The line of that number; nullptr when it is no library or program of the scan. Numbers asked
+    // in rising order cost no search while they stay in one run of lines.
     const std::string* Of(std::size_t number)
     {
-        if (std::optional<std::uint32_t> kind = report_.libraries.KindAtLine(number))
+        if (std::optional<std::uint32_t> kind = KindAt(report_.libraries, libraryLines_, number))
             return Made(libraries_[*kind], [&] {
                 const LibraryList::Fields library = report_.libraries.Distinct(*kind);
                 return LibraryFoundLine<char>(library[0], library[1], library[2]);
             });
-        if (std::optional<std::uint32_t> kind = report_.programs.KindAtLine(number))
+        if (std::optional<std::uint32_t> kind = KindAt(report_.programs, programLines_, number))
             return Made(programs_[*kind], [&] {
                 const ProgramList::Fields program = report_.programs.Distinct(*kind);
                 return ProgramFoundLine<char>(program[0], program[1]);
@@ -214,13 +239,21 @@ public:
     // Whether every evidence line of the finding that has a number is such a line.
     bool HoldsAll(const Finding& finding)
     {
-        for (std::size_t i = 0; i < finding.lines.size(); ++i)
-            if (finding.lines.NumberAt(i) != 0 && !Of(finding.lines.NumberAt(i)))
-                return false;
-        return true;
+        bool all = true;
+        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) { all = all && (number == 0 || Of(number)); });
+        return all;
     }
 
 private:
+    template <typename Items>
+    static std::optional<std::uint32_t> KindAt(const Items& items, std::optional<NumberRuns::Span>& run,
+                                               std::size_t number)
+    {
+        if (!run || !run->Holds(number))
+            run = items.LinesHolding(number);
+        return run ? std::optional<std::uint32_t>(items.KindAt(run->IndexOf(number))) : std::nullopt;
+    }
+
     template <typename Line>
     static const std::string* Made(std::string& string, Line&& line)
     {
@@ -232,6 +265,8 @@ private:
     const ParsedReport& report_;
     std::vector<std::string> libraries_;
     std::vector<std::string> programs_;
+    std::optional<NumberRuns::Span> libraryLines_;  // the run of lines last looked in
+    std::optional<NumberRuns::Span> programLines_;
 };
 
 // The findings, each evidence line with its text read back from the report when it was not quoted
@@ -240,6 +275,7 @@ private:
 void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std::vector<Finding>& findings)
 {
     ScanLineStrings scanLines(report);
+    LineNumbers numbers;
     std::string buffer = ",\"findings\":[";
     auto string = [&](std::string_view text) {
         buffer += '"';
@@ -257,12 +293,11 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"lines\":[";
         auto lineHead = [&](std::size_t index, std::size_t number) {
             buffer += index ? ",{\"line\":" : "{\"line\":";
-            AppendNumber(number, buffer);
+            numbers.Append(number, buffer);
             buffer += ",\"text\":\"";
         };
         if (scanLines.HoldsAll(finding)) {
-            for (std::size_t i = 0; i < finding.lines.size(); ++i) {
-                const std::size_t number = finding.lines.NumberAt(i);
+            finding.lines.ForEachNumber([&](std::size_t i, std::size_t number) {
                 lineHead(i, number);
                 if (number != 0)
                     buffer += *scanLines.Of(number);
@@ -270,7 +305,7 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
                     AppendJsonStringBody(finding.lines[i].text, buffer);
                 buffer += "\"}";
                 FlushWhenFull(out, buffer);
-            }
+            });
         } else {
             VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
                 lineHead(index, line.number);

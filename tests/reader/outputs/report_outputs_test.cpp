@@ -181,6 +181,38 @@ TEST(ReportJson, ScanEvidenceIsTheReportsOwnLines)
     EXPECT_EQ(scanEvidence, 13u) << "nine library lines and four program lines";
 }
 
+// Line numbers counted up one by one through every carry (99, 100, 999, 1000), also after a gap
+// and in a finding's evidence.
+TEST(ReportJson, LineNumbersOfLongLists)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1200; ++i)
+        lines.push_back("-DLL Found A.DLL (1." + std::to_string(i % 2) + ") in C:\\P\\");
+    std::vector<std::string_view> scan = {"Scanning...", "-DLL  "};
+    scan.insert(scan.end(), lines.begin(), lines.end());
+    scan.push_back("-EXE  ");
+    for (int i = 0; i < 3; ++i)
+        scan.push_back("-EXE Found A.exe in C:\\P\\");
+    const std::string text = Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + Lines(scan);
+    nlohmann::json object = nlohmann::json::parse(JsonOf(ParseReport(text)));
+    const std::size_t first = object["libraries"][0]["line"];
+    ASSERT_EQ(object["libraries"].size(), 1200u);
+    for (std::size_t i = 0; i < 1200; ++i)
+        ASSERT_EQ(object["libraries"][i]["line"], first + i) << i;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(object["programs"][i]["line"], first + 1200 + 1 + i);
+    std::size_t versionFindings = 0;
+    for (const nlohmann::json& finding : object["findings"]) {
+        if (finding["code"] != "component-versions-differ")
+            continue;
+        ++versionFindings;
+        ASSERT_EQ(finding["lines"].size(), 1200u);
+        for (std::size_t i = 0; i < 1200; ++i)
+            ASSERT_EQ(finding["lines"][i]["line"], first + i) << i;
+    }
+    EXPECT_EQ(versionFindings, 1u);
+}
+
 // A fact the report does not hold is null, never an empty text or an empty list; "reached" says
 // where the report stops.
 TEST(ReportJson, WhatTheReportDoesNotHoldIsNull)
