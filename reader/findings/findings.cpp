@@ -196,11 +196,11 @@ void DifferingCopies(const List& items, const std::function<std::string(const ty
         }
     if (groupings.empty())
         return;
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    items.ForEachLine([&](std::size_t i, std::size_t line) {
         const std::uint32_t kind = items.KindAt(i);
         const std::uint32_t grouping = groupingOf[names.groupOfKind[kind]];
         if (grouping == NameGroups::kNone)
-            continue;
+            return;
         ValueGrouping& byValue = groupings[grouping];
         std::size_t& group = byValue.groupOfValue[names.valueOfKind[kind]];
         if (group == ValueGrouping::kNoGroup) {
@@ -209,8 +209,8 @@ void DifferingCopies(const List& items, const std::function<std::string(const ty
             byValue.keys.push_back(value(items.Distinct(kind)));
         }
         ++byValue.groups[group].count;
-        byValue.lines.push_back(At(items.LineAt(i)));
-    }
+        byValue.lines.push_back(At(line));
+    });
     for (std::size_t group = 0; group < names.groups.size(); ++group)
         if (groupingOf[group] != NameGroups::kNone)
             finding(names.groups[group].name, groupings[groupingOf[group]]);

@@ -34,13 +34,17 @@ NameGroups GroupByName(const ScanItems<Item, N>& items,
                        const std::function<std::string(const typename ScanItems<Item, N>::Fields&)>& value)
 {
     // A kind may have no line left: the parse gives back the lines of a scan that does not fit.
-    std::vector<bool> hasLines(items.KindCount());
+    std::vector<std::size_t> linesOfKind(items.KindCount());
     for (std::size_t i = 0; i < items.size(); ++i)
-        hasLines[items.KindAt(i)] = true;
+        ++linesOfKind[items.KindAt(i)];
+    std::vector<bool> hasLines(items.KindCount());
+    for (std::size_t kind = 0; kind < linesOfKind.size(); ++kind)
+        hasLines[kind] = linesOfKind[kind] != 0;
     NameGroups names = GroupByName(
         hasLines, [&](std::uint32_t kind) { return AsciiUpper(items.Distinct(kind)[0]); },
         [&](std::uint32_t kind) { return value(items.Distinct(kind)); });
-    for (std::size_t i = 0; i < items.size(); ++i)
-        ++names.groups[names.groupOfKind[items.KindAt(i)]].copies;
+    for (std::size_t kind = 0; kind < linesOfKind.size(); ++kind)
+        if (linesOfKind[kind] != 0)
+            names.groups[names.groupOfKind[kind]].copies += linesOfKind[kind];
     return names;
 }
