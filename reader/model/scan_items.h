@@ -138,6 +138,23 @@ class ScanItems {
 public:
     using Fields = std::array<std::string_view, N>;
 
+    ScanItems() = default;
+    ScanItems(ScanItems&&) = default;
+    ScanItems& operator=(ScanItems&&) = default;
+    ScanItems(const ScanItems& other)
+        : texts_(other.texts_), distinct_(other.distinct_), hashes_(other.hashes_), slots_(other.slots_),
+          kinds_(other.kinds_), lines_(other.lines_), last_(other.last_)
+    {
+        for (const Ids& ids : distinct_)
+            distinctTexts_.push_back(TextsOf(ids));
+    }
+    ScanItems& operator=(const ScanItems& other)
+    {
+        if (this != &other)
+            *this = ScanItems(other);
+        return *this;
+    }
+
     void Add(const Fields& fields, std::size_t line)
     {
         kinds_.push_back(KindOf(fields));
@@ -161,13 +178,7 @@ public:
     // of these items.
     std::optional<NumberRuns::Span> LinesHolding(std::size_t line) const { return lines_.RunHolding(line); }
     std::size_t KindCount() const { return distinct_.size(); }
-    Fields Distinct(std::uint32_t kind) const
-    {
-        Fields fields;
-        for (std::size_t i = 0; i < N; ++i)
-            fields[i] = texts_[distinct_[kind][i]];
-        return fields;
-    }
+    const Fields& Distinct(std::uint32_t kind) const { return distinctTexts_[kind]; }
     // Drops the items from index size on (what the parse gives back).
     void resize(std::size_t size)
     {
@@ -203,12 +214,20 @@ private:
         last_ = ids;
         const auto kind = static_cast<std::uint32_t>(distinct_.size());
         distinct_.push_back(ids);
+        distinctTexts_.push_back(TextsOf(ids));
         hashes_.push_back(hash);
         if (distinct_.size() * 2 > slots_.size())
             Rehash(slots_.size() * 2);
         else
             Place(kind);
         return kind;
+    }
+    Fields TextsOf(const Ids& ids) const
+    {
+        Fields fields;
+        for (std::size_t i = 0; i < N; ++i)
+            fields[i] = texts_[ids[i]];
+        return fields;
     }
     void Place(std::uint32_t kind)
     {
@@ -234,6 +253,7 @@ private:
 
     TextPool texts_;
     std::vector<Ids> distinct_;
+    std::vector<Fields> distinctTexts_;  // the same as views into texts_, made again in a copy
     std::vector<std::uint64_t> hashes_;               // each distinct item's TextsHash
     std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, kNoKind);  // kinds by hash, open addressing
     PackedNumbers kinds_;

@@ -32,8 +32,8 @@ WriteBehindStream::Buffer::~Buffer()
     Stop();
 }
 
-// The filled part of the piece goes to the writing thread (written here when the thread is not
-// needed yet), and an empty piece takes its place.
+// The filled part of the piece goes to the writing thread (started with the first piece), and an
+// empty piece takes its place.
 bool WriteBehindStream::Buffer::HandOn()
 {
     const std::size_t used = static_cast<std::size_t>(pptr() - pbase());
