@@ -5,10 +5,17 @@
 
 namespace {
 
+// A multiply a word: a word's high bits reach the low ones only in Finished.
 std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
 {
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
+    return (hash + word) * 0x9E3779B97F4A7C15ull;
+}
+
+std::uint64_t Finished(std::uint64_t hash)
+{
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93ull;
+    return hash ^ (hash >> 32);
 }
 
 std::uint64_t Load8(const char* at)
@@ -57,7 +64,7 @@ std::uint64_t TextsHash(const std::string_view* texts, std::size_t count)
         }
         a = Mixed(a, n);
     }
-    return Mixed(a, b);
+    return Finished(Mixed(a, b) ^ (b >> 29));
 }
 
 std::uint32_t TextPool::Intern(std::string_view text)

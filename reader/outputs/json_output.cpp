@@ -292,7 +292,7 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         string(finding.message);
         buffer += ",\"lines\":[";
         auto lineHead = [&](std::size_t index, std::size_t number) {
-            buffer += index ? ",{\"line\":" : "{\"line\":";
+            buffer += std::string_view(",{\"line\":").substr(index ? 0 : 1);
             numbers.Append(number, buffer);
             buffer += ",\"text\":\"";
         };
