@@ -49,6 +49,11 @@ ReportCodePage::ReportCodePage(std::optional<unsigned> option)
 
 void ReportCodePage::Line(std::string_view bytes)
 {
+    Line(bytes, IsAscii(bytes));
+}
+
+void ReportCodePage::Line(std::string_view bytes, bool ascii)
+{
     if (option_)
         return;
     ++lines_;
@@ -66,7 +71,7 @@ void ReportCodePage::Line(std::string_view bytes)
             languageDone_ = true;
         }
     }
-    if (!nonAsciiSeen_ && !IsAscii(bytes)) {
+    if (!nonAsciiSeen_ && !ascii) {
         nonAsciiSeen_ = true;
         if (IsMultiByteUtf8(bytes)) {
             codePage_ = kUtf8CodePage;

@@ -16,6 +16,8 @@ public:
 
     // Each report line's bytes without the line end, in order.
     void Line(std::string_view bytes);
+    // The same for a line already known to be ASCII or not.
+    void Line(std::string_view bytes, bool ascii);
     // The report has ended: a language line still missing is missing.
     void End();
 

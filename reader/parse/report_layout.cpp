@@ -93,7 +93,8 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
         StartLine(line);
         return;
     }
-    if (TakeHeading(text))
+    // Inside the settings files stage and after it no heading counts (TakeHeading).
+    if (report_.lastSection < ReportSection::kSettingsFiles && TakeHeading(text))
         return;
     switch (report_.lastSection) {
     case ReportSection::kStart:

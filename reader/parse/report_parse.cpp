@@ -21,16 +21,17 @@ void ReportParser::Feed(std::string_view bytes)
 void ReportParser::TakeLine(std::string_view bytes)
 {
     ++report_.lineCount;
-    codePage_.Line(bytes);
+    const bool ascii = IsAscii(bytes);
+    codePage_.Line(bytes, ascii);
     // A line of ASCII reads alike in every code page; the others wait until it is known. Most lines
     // pass at once, without a copy.
-    if (waiting_.empty() && (codePage_.Known() || IsAscii(bytes))) {
+    if (waiting_.empty() && (ascii || codePage_.Known())) {
         // A settings file's text is converted only where the stage looks into it (an output reads
         // the text back when it writes it); an ASCII line reads alike converted or not.
-        if (!layout_->TakesPlainText())
-            layout_->Line(report_.lineCount, Utf8Line(bytes));
-        else if (IsAscii(bytes))
+        if (ascii)
             layout_->Line(report_.lineCount, bytes);
+        else if (!layout_->TakesPlainText())
+            layout_->Line(report_.lineCount, Utf8Line(bytes));
         else
             layout_->TextLine(report_.lineCount);
         return;
