@@ -208,10 +208,10 @@ void WriteItemsJson(std::ostream& out, std::string_view key, const List& items, 
     out << buffer;
 }
 
-// The lines of the drive scan's libraries and programs as the insides of JSON strings, each distinct
-// item's made once: a finding over a library found in a million places quotes its few distinct lines
-// a million times. The parse split an item from its line exactly (its parts make the line again), so
-// the line made of them is the report's own text, byte for byte.
+// The lines of the drive scan's libraries and programs as an evidence line's JSON from its text on
+// (,"text":"..."}), each distinct item's made once: a finding over a library found in a million places
+// quotes its few distinct lines a million times. The parse split an item from its line exactly (its
+// parts make the line again), so the line made of them is the report's own text, byte for byte.
 class ScanLineStrings {
 public:
     explicit ScanLineStrings(const ParsedReport& report)
@@ -221,7 +221,7 @@ public:
 
     // The line of that number; nullptr when it is no library or program of the scan. Numbers asked
     // in rising order cost no search while they stay in one run of lines.
-    const std::string* Of(std::size_t number)
+    const std::string* TextMember(std::size_t number)
     {
         if (std::optional<std::uint32_t> kind = KindAt(report_.libraries, libraryLines_, number))
             return Made(libraries_[*kind], [&] {
@@ -240,7 +240,7 @@ public:
     bool HoldsAll(const Finding& finding)
     {
         bool all = true;
-        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) { all = all && (number == 0 || Of(number)); });
+        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) { all = all && (number == 0 || TextMember(number)); });
         return all;
     }
 
@@ -257,8 +257,11 @@ private:
     template <typename Line>
     static const std::string* Made(std::string& string, Line&& line)
     {
-        if (string.empty())  // a scan line is never empty
+        if (string.empty()) {
+            string = ",\"text\":\"";
             AppendJsonStringBody(line(), string);
+            string += "\"}";
+        }
         return &string;
     }
 
@@ -291,26 +294,28 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"message\":";
         string(finding.message);
         buffer += ",\"lines\":[";
-        auto lineHead = [&](std::size_t index, std::size_t number) {
+        auto lineNumber = [&](std::size_t index, std::size_t number) {
             buffer += std::string_view(",{\"line\":").substr(index ? 0 : 1);
             numbers.Append(number, buffer);
+        };
+        auto textMember = [&](std::string_view text) {
             buffer += ",\"text\":\"";
+            AppendJsonStringBody(text, buffer);
+            buffer += "\"}";
         };
         if (scanLines.HoldsAll(finding)) {
             finding.lines.ForEachNumber([&](std::size_t i, std::size_t number) {
-                lineHead(i, number);
+                lineNumber(i, number);
                 if (number != 0)
-                    buffer += *scanLines.Of(number);
+                    buffer += *scanLines.TextMember(number);
                 else
-                    AppendJsonStringBody(finding.lines[i].text, buffer);
-                buffer += "\"}";
+                    textMember(finding.lines[i].text);
                 FlushWhenFull(out, buffer);
             });
         } else {
             VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
-                lineHead(index, line.number);
-                AppendJsonStringBody(line.text, buffer);
-                buffer += "\"}";
+                lineNumber(index, line.number);
+                textMember(line.text);
                 FlushWhenFull(out, buffer);
             });
         }
