@@ -2,8 +2,8 @@
 
 #include <utility>
 
-PiecesReadAhead::PiecesReadAhead(Source source, std::size_t depth, std::size_t gatherBytes)
-    : source_(std::move(source)), depth_(depth), gatherBytes_(gatherBytes), reader_([this] { Read(); })
+PiecesReadAhead::PiecesReadAhead(Source source, std::size_t depth)
+    : source_(std::move(source)), depth_(depth), reader_([this] { Read(); })
 {
 }
 
@@ -21,43 +21,35 @@ void PiecesReadAhead::Read()
 {
     for (;;) {
         std::string piece;
-        {
-            std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                piece = std::move(spare_.front());
-                spare_.pop_front();
-            }
-        }
-        piece.clear();
-        bool end = false;
-        std::exception_ptr failure;
         try {
-            while (piece.empty() || piece.size() < gatherBytes_) {
-                std::string_view next = source_();
-                if (next.empty()) {
-                    end = true;
-                    break;
-                }
-                piece.append(next);
+            std::string_view next = source_();
+            if (next.empty()) {
+                std::lock_guard lock(mutex_);
+                ended_ = true;
+                changed_.notify_all();
+                return;
             }
+            {
+                std::lock_guard lock(mutex_);
+                if (!spare_.empty()) {
+                    piece = std::move(spare_.front());
+                    spare_.pop_front();
+                }
+            }
+            piece.assign(next);
         } catch (...) {
-            failure = std::current_exception();
-            end = true;
+            std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+            ended_ = true;
+            changed_.notify_all();
+            return;
         }
         std::unique_lock lock(mutex_);
-        if (!piece.empty()) {
-            changed_.wait(lock, [this] { return stopping_ || ready_.size() < depth_; });
-            if (stopping_)
-                return;
-            ready_.push_back(std::move(piece));
-        }
-        if (end) {
-            failure_ = failure;
-            ended_ = true;
-        }
-        changed_.notify_all();
-        if (end)
+        changed_.wait(lock, [this] { return stopping_ || ready_.size() < depth_; });
+        if (stopping_)
             return;
+        ready_.push_back(std::move(piece));
+        changed_.notify_all();
     }
 }
 

@@ -11,15 +11,13 @@
 
 // Hands on the pieces that a source gives (deciphered report text, an empty view at the end), got
 // ahead on a thread of their own, so that deciphering the next pieces overlaps with the work done on
-// this one. The source's pieces are gathered into pieces of at least gatherBytes (but the last), so
-// that the two threads meet once for several of them; at most `depth` gathered pieces wait, so memory
-// stays bounded whatever the report's size. What the source throws is thrown again by Next, after the
-// text got before it, where the next piece would have come.
+// this one. At most `depth` pieces wait, so memory stays bounded whatever the report's size. What the
+// source throws is thrown again by Next, where the piece would have come.
 class PiecesReadAhead {
 public:
     using Source = std::function<std::string_view()>;
 
-    explicit PiecesReadAhead(Source source, std::size_t depth = 4, std::size_t gatherBytes = 256 * 1024);
+    explicit PiecesReadAhead(Source source, std::size_t depth = 4);
     // Stops the reading thread (after the piece it is getting) and waits for it.
     ~PiecesReadAhead();
     PiecesReadAhead(const PiecesReadAhead&) = delete;
@@ -33,7 +31,6 @@ private:
 
     Source source_;
     const std::size_t depth_;
-    const std::size_t gatherBytes_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> ready_;

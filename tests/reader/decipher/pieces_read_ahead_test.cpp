@@ -40,7 +40,7 @@ TEST(PiecesReadAhead, EveryPieceInOrderThenTheEnd)
 {
     for (int count : {0, 1, 3, 1000}) {
         CountingSource source{count};
-        PiecesReadAhead ahead([&] { return source(); }, 2, 1);
+        PiecesReadAhead ahead([&] { return source(); }, 2);
         std::vector<std::string> pieces = AllPieces(ahead);
         ASSERT_EQ(pieces.size(), static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -52,7 +52,7 @@ TEST(PiecesReadAhead, EveryPieceInOrderThenTheEnd)
 TEST(PiecesReadAhead, AFailureComesWhereItsPieceWouldHave)
 {
     CountingSource source{10, 4};
-    PiecesReadAhead ahead([&] { return source(); }, 2, 1);
+    PiecesReadAhead ahead([&] { return source(); }, 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ahead.Next(), "piece " + std::to_string(i));
     EXPECT_THROW(ahead.Next(), std::runtime_error);
@@ -62,40 +62,9 @@ TEST(PiecesReadAhead, LeftBeforeTheEndStopsReading)
 {
     CountingSource source{1'000'000};
     {
-        PiecesReadAhead ahead([&] { return source(); }, 2, 1);
+        PiecesReadAhead ahead([&] { return source(); }, 2);
         EXPECT_EQ(ahead.Next(), "piece 0");
     }
     // Stopped at once: no more than the pieces that fit ahead were got.
     EXPECT_LE(source.given, 5);
-}
-
-// Small pieces are gathered into pieces of at least the size asked (the last may be shorter), in
-// order; a failure comes after the text got before it.
-TEST(PiecesReadAhead, GathersSmallPiecesInOrder)
-{
-    CountingSource source{1000};
-    std::string expected;
-    for (int i = 0; i < 1000; ++i)
-        expected += "piece " + std::to_string(i);
-    PiecesReadAhead ahead([&] { return source(); }, 2, 100);
-    std::vector<std::string> pieces = AllPieces(ahead);
-    std::string joined;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i + 1 < pieces.size())
-            EXPECT_GE(pieces[i].size(), 100u);
-        joined += pieces[i];
-    }
-    EXPECT_EQ(joined, expected);
-    EXPECT_LT(pieces.size(), 1000u / 10);
-
-    CountingSource failing{1000, 25};
-    PiecesReadAhead failingAhead([&] { return failing(); }, 2, 100);
-    std::string before;
-    try {
-        for (std::string_view piece; !(piece = failingAhead.Next()).empty();)
-            before += piece;
-        ADD_FAILURE() << "the failure was not thrown";
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_EQ(before, expected.substr(0, expected.find("piece 25")));
 }
