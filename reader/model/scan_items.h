@@ -198,6 +198,8 @@ private:
     // alternate.
     std::uint32_t KindOf(const Fields& fields)
     {
+        if (slots_.empty())  // moved from
+            Rehash(16);
         const std::uint64_t hash = TextsHash(fields.data(), N);
         for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
             const std::uint32_t kind = slots_[slot];
@@ -254,8 +256,9 @@ private:
     TextPool texts_;
     std::vector<Ids> distinct_;
     std::vector<Fields> distinctTexts_;  // the same as views into texts_, made again in a copy
-    std::vector<std::uint64_t> hashes_;               // each distinct item's TextsHash
-    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, kNoKind);  // kinds by hash, open addressing
+    std::vector<std::uint64_t> hashes_;  // each distinct item's TextsHash
+    // The kinds by hash, open addressing; never more than half full.
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, kNoKind);
     PackedNumbers kinds_;
     NumberRuns lines_;
     Ids last_{};  // the texts of the last distinct item added

@@ -219,8 +219,8 @@ public:
     {
     }
 
-    // The line of that number; nullptr when it is no library or program of the scan. Numbers asked
-    // in rising order cost no search while they stay in one run of lines.
+    // The text member of the line of that number; nullptr when it is no library or program of the
+    // scan. Numbers asked in rising order cost no search while they stay in one run of lines.
     const std::string* TextMember(std::size_t number)
     {
         if (std::optional<std::uint32_t> kind = KindAt(report_.libraries, libraryLines_, number))
@@ -240,7 +240,8 @@ public:
     bool HoldsAll(const Finding& finding)
     {
         bool all = true;
-        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) { all = all && (number == 0 || TextMember(number)); });
+        finding.lines.ForEachNumber(
+            [&](std::size_t, std::size_t number) { all = all && (number == 0 || TextMember(number)); });
         return all;
     }
 
