@@ -90,6 +90,9 @@ int ReportsToOneOutput(const ReaderOptions& options, const RuleSet& rules, const
             format.writeUnread(sink, file, analysed.failureStatus, analysed.reason);
         if (reports.size() > 1)
             sink << format.betweenReports;
+        // Someone reading at a terminal sees each report as it is done, not a piece at a time.
+        if (outputIsTerminal && !options.output)
+            sink.flush();
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
     }

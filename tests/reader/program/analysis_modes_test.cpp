@@ -98,6 +98,52 @@ TEST_F(AnalysisCommandLine, ProgressLineOnlyForManyReportsAndOutputNotATerminal)
     EXPECT_EQ(Run({"--findings", queue}, true).err, "");
 }
 
+// Output to a terminal is flushed after each report; elsewhere it goes out in pieces.
+TEST_F(AnalysisCommandLine, EachReportReachesATerminalWhenDone)
+{
+    // Keeps what it is given and where each flush left it.
+    struct Recording : std::streambuf {
+        std::string text;
+        std::vector<std::size_t> flushedAt;
+        std::streamsize xsputn(const char* bytes, std::streamsize count) override
+        {
+            text.append(bytes, static_cast<std::size_t>(count));
+            return count;
+        }
+        int_type overflow(int_type c) override
+        {
+            if (!traits_type::eq_int_type(c, traits_type::eof()))
+                text += traits_type::to_char_type(c);
+            return traits_type::not_eof(c);
+        }
+        int sync() override
+        {
+            flushedAt.push_back(text.size());
+            return 0;
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        Save("queue/" + std::to_string(i) + ".log", Complete());
+    const std::string queue = (folder / "queue").string();
+    auto lookup = [this](const std::string& name) -> std::optional<std::string> {
+        auto it = environment.find(name);
+        return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    for (bool terminal : {true, false}) {
+        Recording recording;
+        std::ostream out(&recording);
+        std::ostringstream err;
+        ASSERT_EQ(RunReader({"--findings", queue}, lookup, "", out, err, terminal), kReaderOk) << err.str();
+        for (int i = 1; i < 3; ++i) {
+            const std::size_t next = recording.text.find((fs::path(queue) / (std::to_string(i) + ".log")).string());
+            ASSERT_NE(next, std::string::npos);
+            const bool flushed =
+                std::find(recording.flushedAt.begin(), recording.flushedAt.end(), next) != recording.flushedAt.end();
+            EXPECT_EQ(flushed, terminal) << "before report " << i << (terminal ? ", to a terminal" : ", piped");
+        }
+    }
+}
+
 // Nothing from a report reaches the terminal as a control character, in text or in JSON.
 TEST_F(AnalysisCommandLine, ControlCharactersAreEscaped)
 {
