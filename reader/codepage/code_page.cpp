@@ -10,14 +10,7 @@ struct CodePageConverter::Impl {
     Impl(unsigned codePage, CharacterForm characterForm) : decoder(codePage), form(characterForm)
     {
         // With each character's form in the table, text mode costs a single pass over most reports.
-        table = SingleByteTable::Build([this](char byte) -> std::optional<std::string> {
-            std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
-            if (!utf8 || !form)
-                return utf8;
-            std::string formed;
-            form(*utf8, formed);
-            return formed;
-        });
+        table = FormedSingleByteTable(decoder, form);
     }
 
     void Decode(std::string& out, bool final)
@@ -35,6 +28,24 @@ struct CodePageConverter::Impl {
     std::string waiting;  // bytes not yet converted: the start of a character whose end is to come
     std::string decoded;
 };
+
+std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, CharacterForm form)
+{
+    return SingleByteTable::Build([&](char byte) -> std::optional<std::string> {
+        std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
+        if (!utf8 || !form)
+            return utf8;
+        std::string formed;
+        form(*utf8, formed);
+        return formed;
+    });
+}
+
+std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, CharacterForm form)
+{
+    CodePageDecoder decoder(codePage);
+    return FormedSingleByteTable(decoder, form);
+}
 
 CodePageConverter::CodePageConverter(unsigned codePage, CharacterForm form)
     : impl_(std::make_unique<Impl>(codePage, form))

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "reader/codepage/single_byte_table.h"
+
+class CodePageDecoder;
+
 // How a converter writes each character: given its UTF-8, appends its form to out, one character
 // at a time or many, alike, with ill-formed UTF-8 replaced as AppendValidUtf8 does (ShowControls:
 // with control characters shown). None: as UTF-8.
@@ -35,6 +39,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Each byte of a single-byte code page as form writes its character (none: its UTF-8), so that text
+// converts and takes its form by table lookup; nothing for other code pages. The second throws
+// Error for a code page the platform does not know.
+std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, CharacterForm form);
+std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, CharacterForm form);
 
 // The whole text at once.
 std::string AnsiToUtf8(std::string_view bytes, unsigned codePage);

@@ -35,31 +35,24 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 {
     out.reserve(out.size() + bytes.size());
-    for (std::size_t next = 0; next < bytes.size();) {
-        const std::size_t end = EndOfAsIs(bytes, next);
-        out.append(bytes.data() + next, end - next);
-        if (end == bytes.size())
-            break;
-        const Entry& entry = entries_[static_cast<unsigned char>(bytes[end])];
-        out.append(entry.bytes.data(), entry.length);
-        next = end + 1;
-    }
+    Walk(
+        bytes, [&](std::string_view run) { out.append(run); },
+        [&](const Entry& entry) { out.append(entry.bytes.data(), entry.length); });
 }
 
 char* SingleByteTable::Write(std::string_view bytes, char* at) const
 {
-    for (std::size_t next = 0; next < bytes.size();) {
-        const std::size_t end = EndOfAsIs(bytes, next);
-        std::memcpy(at, bytes.data() + next, end - next);
-        at += end - next;
-        if (end == bytes.size())
-            break;
-        // Copied whole, in one fixed-size store; only its length counts.
-        const Entry& entry = entries_[static_cast<unsigned char>(bytes[end])];
-        std::memcpy(at, entry.bytes.data(), entry.bytes.size());
-        at += entry.length;
-        next = end + 1;
-    }
+    Walk(
+        bytes,
+        [&](std::string_view run) {
+            std::memcpy(at, run.data(), run.size());
+            at += run.size();
+        },
+        [&](const Entry& entry) {
+            // Copied whole, in one fixed-size store; only its length counts.
+            std::memcpy(at, entry.bytes.data(), entry.bytes.size());
+            at += entry.length;
+        });
     return at;
 }
 

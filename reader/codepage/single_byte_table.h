@@ -30,6 +30,20 @@ private:
     std::size_t longest_ = 0;
     // Where the printable ASCII that stands for itself ends, from next on.
     std::size_t EndOfAsIs(std::string_view bytes, std::size_t next) const;
+    // Goes through bytes run by run: asIs(run) for each run that stands for itself (found many bytes
+    // at a time), entry(e) for each byte between them.
+    template <typename AsIs, typename EntryOf>
+    void Walk(std::string_view bytes, AsIs&& asIs, EntryOf&& entry) const
+    {
+        for (std::size_t next = 0; next < bytes.size();) {
+            const std::size_t end = EndOfAsIs(bytes, next);
+            asIs(bytes.substr(next, end - next));
+            if (end == bytes.size())
+                break;
+            entry(entries_[static_cast<unsigned char>(bytes[end])]);
+            next = end + 1;
+        }
+    }
 
     // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most five
     // exceptions (a JSON string's quote and backslash, HTML's & < > " ').

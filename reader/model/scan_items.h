@@ -75,11 +75,6 @@ public:
     };
     // The run that holds number, for numbers added in rising order; nullopt when it was not added.
     std::optional<Span> RunHolding(std::size_t number) const;
-    std::optional<std::size_t> IndexOf(std::size_t number) const
-    {
-        std::optional<Span> run = RunHolding(number);
-        return run ? std::optional<std::size_t>(run->IndexOf(number)) : std::nullopt;
-    }
     void resize(std::size_t size);  // shrinks only
     bool operator==(const NumberRuns& other) const = default;
 

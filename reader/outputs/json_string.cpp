@@ -5,7 +5,7 @@
 
 #include "reader/base/control_escape.h"
 #include "reader/base/plain_ascii.h"
-#include "reader/codepage/code_page_decoder.h"
+#include "reader/codepage/code_page.h"
 
 namespace {
 
@@ -100,13 +100,5 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
 
 std::optional<SingleByteTable> JsonStringTable(unsigned codePage)
 {
-    CodePageDecoder decoder(codePage);
-    return SingleByteTable::Build([&](char byte) -> std::optional<std::string> {
-        std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
-        if (!utf8)
-            return std::nullopt;
-        std::string body;
-        AppendJsonStringBody(*utf8, body);
-        return body;
-    });
+    return FormedSingleByteTable(codePage, AppendJsonStringBody);
 }

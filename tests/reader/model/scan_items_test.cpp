@@ -116,6 +116,17 @@ TEST(NameGroups, GroupsTheKindsThatHaveLines)
     EXPECT_EQ(names.groupOfKind.back(), NameGroups::kNone);
 }
 
+namespace {
+
+// A number's index, from the run that holds it.
+std::optional<std::size_t> IndexOf(const NumberRuns& runs, std::size_t number)
+{
+    std::optional<NumberRuns::Span> run = runs.RunHolding(number);
+    return run ? std::optional<std::size_t>(run->IndexOf(number)) : std::nullopt;
+}
+
+}  // namespace
+
 // A line's index among the scan's lines, found from its number: inside a run, at a run's ends,
 // between runs and beyond them.
 TEST(NumberRuns, FindsTheIndexOfANumber)
@@ -128,11 +139,11 @@ TEST(NumberRuns, FindsTheIndexOfANumber)
         {0, std::nullopt}, {4, std::nullopt}, {8, std::nullopt}, {12, std::nullopt}, {21, std::nullopt},
     };
     for (const auto& [number, index] : cases)
-        EXPECT_EQ(runs.IndexOf(number), index) << number;
+        EXPECT_EQ(IndexOf(runs, number), index) << number;
     runs.resize(4);
-    EXPECT_EQ(runs.IndexOf(10), 3u);
-    EXPECT_EQ(runs.IndexOf(11), std::nullopt) << "given back";
-    EXPECT_EQ(NumberRuns().IndexOf(1), std::nullopt);
+    EXPECT_EQ(IndexOf(runs, 10), 3u);
+    EXPECT_EQ(IndexOf(runs, 11), std::nullopt) << "given back";
+    EXPECT_EQ(IndexOf(NumberRuns(), 1), std::nullopt);
 }
 
 // Equal items share one kind, however they alternate and however many there are; items whose texts
