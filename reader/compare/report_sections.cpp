@@ -13,14 +13,12 @@ bool RunFailed(const ParsedReport& report)
 
 bool HoldsWholeSection(const ParsedReport& report, ReportSection section)
 {
-    if (section == ReportSection::kHeader && (RunFailed(report) || !report.header))
-        return false;
+    if (section == ReportSection::kHeader)
+        return !RunFailed(report) && report.header.has_value();
     // The error block stands in front of a failed run's stages, written once the run stopped.
     if (section == ReportSection::kErrorBlock)
         return true;
-    if (report.status == ReportStatus::kOk)
-        return true;
-    return report.Reached(section) && section != report.lastSection;
+    return report.Finished(section);
 }
 
 std::optional<std::string> WhyNotWhole(const ParsedReport& report, ReportSection section, const std::string& which)
@@ -30,21 +28,26 @@ std::optional<std::string> WhyNotWhole(const ParsedReport& report, ReportSection
     const std::string subject = "the " + which + " report";
     if (section == ReportSection::kHeader && RunFailed(report))
         return subject + " comes from a failed run, which writes no header";
-    std::string where;
+    // A stage the run never went past is named by the step it stopped at, where the report holds
+    // that far; everything else the report lacks, it lost where it was cut.
+    const std::optional<ReportSection> stoppedIn = report.runError ? report.runError->stoppedIn : std::nullopt;
+    if (RunFailed(report) && !report.RunPassed(section)) {
+        if (!stoppedIn)
+            return subject + " comes from a failed run whose step line names no step; it ends in the " +
+                   std::string(SectionName(report.lastSection)) + " stage";
+        if (report.Reached(*stoppedIn))
+            return subject + " comes from a run that failed in the " + std::string(SectionName(*stoppedIn)) +
+                   " stage";
+    }
     switch (report.lastSection) {
     case ReportSection::kStart:
     case ReportSection::kHeader:
-        where = "in its header";
-        break;
+        return subject + " was cut short in its header";
     case ReportSection::kErrorBlock:
-        where = "before its first stage";
-        break;
+        return subject + " was cut short before its first stage";
     default:
-        where = "in the " + std::string(SectionName(report.lastSection)) + " stage";
+        return subject + " was cut short in the " + std::string(SectionName(report.lastSection)) + " stage";
     }
-    if (RunFailed(report))
-        return subject + " comes from a run that failed " + where;
-    return subject + " was cut short " + where;
 }
 
 LineSections::LineSections(const ParsedReport& report)

@@ -10,12 +10,14 @@
 // never finished for one that found nothing.
 
 // Whether the report holds the whole of section: a finished report holds every stage; a cut-short
-// report or a failed run's holds those before the one it stops in (that one lost its end, the
-// later ones never began). A failed run writes no header.
+// report holds those before the one it stops in (that one lost its end, the later ones never
+// began); a failed run's report those its run went past, by its step line, as far as the report
+// goes. A failed run writes no header.
 bool HoldsWholeSection(const ParsedReport& report, ReportSection section);
 
-// Why the report does not hold the whole of section, naming it as "old" or "new" ("the new report
-// was cut short in the write privileges stage"); nothing when it does.
+// Why the report does not hold the whole of section, naming it as "old" or "new": the stage a failed
+// run stopped in, or where the report was cut ("the new report was cut short in the write
+// privileges stage"); nothing when it does.
 std::optional<std::string> WhyNotWhole(const ParsedReport& report, ReportSection section, const std::string& which);
 
 // The section each report line belongs to, from the first line of each section's items: a line of

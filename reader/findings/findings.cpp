@@ -64,10 +64,12 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
         lines.push_back(At(error.step.number));
     for (std::size_t number = error.error.number; number && number <= error.errorLastLine; ++number)
         lines.push_back(At(number));
+    // A message that ends its own sentence gets no second period.
+    const bool sentenceEnded = error.errorWhole && error.error.text.ends_with('.');
     Add(findings, FindingCode::kRunFailed,
         "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
-            (error.errorWhole ? "" : "... (the message goes on in the report)") +
-            ". The report has no header and holds only the stages that ran.",
+            (error.errorWhole ? "" : "... (the message goes on in the report)") + (sentenceEnded ? "" : ".") +
+            " The report has no header and holds only the stages that ran.",
         std::move(lines));
 }
 
@@ -133,7 +135,7 @@ void FolderFindings(const ParsedReport& report, std::vector<Finding>& findings)
 
 void ProductAndVirtualStoreFindings(const ParsedReport& report, std::vector<Finding>& findings)
 {
-    if (report.products && report.products->complete && report.products->products.empty()) {
+    if (report.products && report.Finished(ReportSection::kProducts) && report.products->products.empty()) {
         const ProductStage& stage = *report.products;
         std::vector<ReportLine> lines;
         if (stage.programFiles.line)

@@ -65,8 +65,14 @@ struct ReportHeader {
     HeaderField timeSeparator;
 };
 
+// Which part of the report a line belongs to, in report order.
+enum class ReportSection { kStart, kHeader, kErrorBlock, kProducts, kWriteTests, kVirtualStore, kSettingsFiles, kScan };
+
 struct RunError {
     ReportLine step;   // text: the step name alone
+    // What the step line says the run stopped in: a stage, or kHeader for the header step, which
+    // comes after every stage; nothing when the line is missing, cut or names no step.
+    std::optional<ReportSection> stoppedIn;
     // text: the failure's message alone, its lines joined by CR LF, as far as kHeldMessageBytes go
     // (a made-up report may hold a message of any length); the rest is read back where shown whole.
     ReportLine error;
@@ -142,9 +148,6 @@ struct Program {
 using LibraryList = ScanItems<Library, 3>;
 using ProgramList = ScanItems<Program, 2>;
 
-// Which part of the report a line belongs to, in report order.
-enum class ReportSection { kStart, kHeader, kErrorBlock, kProducts, kWriteTests, kVirtualStore, kSettingsFiles, kScan };
-
 struct ParsedReport {
     ReportStatus status = ReportStatus::kNotAReport;
     ReportSection lastSection = ReportSection::kStart;
@@ -177,11 +180,24 @@ struct ParsedReport {
     // Whether the report got to a stage: a stage not reached has no outcome at all (the products,
     // the VirtualStore outcome and the settings files of a stage reached may still be empty).
     bool Reached(ReportSection section) const { return lastSection >= section; }
-    // Whether the report goes on past a stage (the drive scan: to its end), so that what the stage
-    // shows is its whole outcome: nothing found means none, not a stage the report ends inside.
+    // Whether the run went past a stage: every stage of a run that did not fail; of a failed run, the
+    // stages before the one its step line names (all of them at the header step), or, when the line
+    // names none, those before the last stage the report shows.
+    bool RunPassed(ReportSection section) const
+    {
+        if (!runError)
+            return true;
+        if (!runError->stoppedIn)
+            return section < lastSection;
+        return *runError->stoppedIn == ReportSection::kHeader || section < *runError->stoppedIn;
+    }
+    // Whether the run went past a stage and the report goes on past it (the drive scan: to its end),
+    // so that what the stage shows is its whole outcome: nothing found means none, not a stage the
+    // report or the run ends inside.
     bool Finished(ReportSection section) const
     {
-        return lastSection > section || (section == ReportSection::kScan && scanComplete);
+        return RunPassed(section) &&
+               (lastSection > section || (section == ReportSection::kScan && scanComplete));
     }
 };
 

@@ -22,6 +22,43 @@ const std::array<Heading, 5> kHeadings = {{
     {std::string(kScanningLine), ReportSection::kScan},
 }};
 
+// The section each step name stands for; the header step comes after every stage.
+struct Step {
+    std::string_view name;
+    ReportSection section;
+};
+constexpr std::array<Step, 6> kSteps = {{
+    {kStepCheckProgramVersions, ReportSection::kProducts},
+    {kStepCheckWritePrivileges, ReportSection::kWriteTests},
+    {kStepCheckVirtualStore, ReportSection::kVirtualStore},
+    {kStepReadIniFiles, ReportSection::kSettingsFiles},
+    {kStepScanDrives, ReportSection::kScan},
+    {kStepAddHeader, ReportSection::kHeader},
+}};
+
+std::optional<ReportSection> StepSection(std::string_view name)
+{
+    for (const Step& step : kSteps)
+        if (step.name == name)
+            return step.section;
+    return std::nullopt;
+}
+
+// The error block ends with its message and two empty lines; the stages begin after them.
+constexpr std::size_t kErrorBlockEmptyLines = 2;
+
+// A report cut between the CR and the LF of a line end: the line it ends is whole, no text.
+bool IsLineEndStart(std::string_view unended)
+{
+    return unended == kLineEnd.substr(0, 1);
+}
+
+// The last line of a report cut inside it, without the start of the line end it may have been cut in.
+std::string_view WithoutLineEndStart(std::string_view unended)
+{
+    return unended.ends_with(kLineEnd.front()) ? unended.substr(0, unended.size() - 1) : unended;
+}
+
 // label + " = " + " " + folder: the label's own blank and the one that separates the value.
 std::optional<FolderLine> ParseFolderLine(const ReportLineView& line, std::string_view label)
 {
@@ -94,8 +131,16 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
         return;
     }
     // Inside the settings files stage and after it no heading counts (TakeHeading).
-    if (report_.lastSection < ReportSection::kSettingsFiles && TakeHeading(text))
+    if (report_.lastSection == ReportSection::kErrorBlock) {
+        if (EndsErrorBlock() && TakeHeading(text)) {
+            // Empty lines beyond the block's own end the message.
+            if (report_.runError->error.number)
+                HoldEmptyMessageLines(emptyMessageLines_ - kErrorBlockEmptyLines);
+            return;
+        }
+    } else if (report_.lastSection < ReportSection::kSettingsFiles && TakeHeading(text)) {
         return;
+    }
     switch (report_.lastSection) {
     case ReportSection::kStart:
         break;
@@ -159,37 +204,59 @@ void ReportLayoutParser::HeaderLine(const ReportLineView& line)
         report_.unrecognised.push_back(line.number);
 }
 
+// "Unknown error:", the step, then the message, which may hold any line, empty ones too: it runs on
+// to the block's two empty lines before the first stage's heading.
 void ReportLayoutParser::ErrorBlockLine(const ReportLineView& line)
 {
     RunError& error = *report_.runError;
-    if (std::optional<std::string_view> step = After(line.text, kErrorStepPrefix)) {
+    std::optional<std::string_view> step = After(line.text, kErrorStepPrefix);
+    if (step && !error.step.number && !error.error.number) {
         error.step = {line.number, std::string(*step)};
-        errorTextOpen_ = false;
-    } else if (!ErrorMessageLine(line)) {
-        if (line.text.empty())
-            errorTextOpen_ = false;
-        else
-            report_.unrecognised.push_back(line.number);
+        error.stoppedIn = StepSection(*step);
+    } else if (!ErrorMessageLine(line) && !line.text.empty()) {
+        report_.unrecognised.push_back(line.number);
     }
 }
 
-// The message's first line or one that continues it: the message runs on to the block's blank line.
+// The message's first line or one that continues it. Empty lines are held until a line of text
+// shows they are the message's own.
 bool ReportLayoutParser::ErrorMessageLine(const ReportLineView& line)
 {
     RunError& error = *report_.runError;
-    if (std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix)) {
+    if (!error.error.number) {
+        std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix);
+        if (!message)
+            return false;
         error.error = {line.number, {}};
         error.errorWhole = true;
         HoldMessagePart(error, *message);
-        errorTextOpen_ = true;
-    } else if (errorTextOpen_ && !line.text.empty()) {
-        HoldMessagePart(error, "\r\n");
-        HoldMessagePart(error, line.text);
-    } else {
-        return false;
+        error.errorLastLine = line.number;
+        return true;
     }
+    if (line.text.empty()) {
+        ++emptyMessageLines_;
+        return true;
+    }
+    HoldEmptyMessageLines(emptyMessageLines_);
+    HoldMessagePart(error, "\r\n");
+    HoldMessagePart(error, line.text);
     error.errorLastLine = line.number;
     return true;
+}
+
+void ReportLayoutParser::HoldEmptyMessageLines(std::size_t count)
+{
+    RunError& error = *report_.runError;
+    for (std::size_t i = 0; i < count; ++i)
+        HoldMessagePart(error, "\r\n");
+    error.errorLastLine += count;
+    emptyMessageLines_ = 0;
+}
+
+// Inside a failed run's message a heading is text, unless the block's empty lines stand before it.
+bool ReportLayoutParser::EndsErrorBlock() const
+{
+    return !report_.runError->error.number || emptyMessageLines_ >= kErrorBlockEmptyLines;
 }
 
 void ReportLayoutParser::ProductLine(const ReportLineView& line)
@@ -314,7 +381,7 @@ void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
         if (text.starts_with(kProgramVersionPrefix) || kProgramVersionPrefix.starts_with(text)) {
             report_.header.emplace();
             report_.lastSection = ReportSection::kHeader;
-        } else if (kErrorBlockFirstLine.starts_with(text)) {
+        } else if (kErrorBlockFirstLine.starts_with(WithoutLineEndStart(text))) {
             report_.runError.emplace();
             report_.lastSection = ReportSection::kErrorBlock;
         } else {
@@ -323,15 +390,19 @@ void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
         return;
     }
     // A message cut short is still the message as far as it goes (the report says it was cut);
-    // a cut step line is never taken for the step.
+    // a cut step line is never taken for the step, nor the start of a line end or of the first
+    // heading after the block's empty lines for the message.
     if (report_.lastSection == ReportSection::kErrorBlock) {
-        ErrorMessageLine(line);
+        const std::string_view part = WithoutLineEndStart(text);
+        if (!part.empty() && !(EndsErrorBlock() && kHeadings.front().line.starts_with(part)))
+            ErrorMessageLine({number, part});
         return;
     }
     if (report_.lastSection != ReportSection::kSettingsFiles)
         return;
-    // A settings file's text is text however far it goes; a scan may have been cut inside a line.
-    if (scanning_ && DriveScanParser::MayBegin(text))
+    // A settings file's text is text however far it goes; a scan may have been cut inside a line,
+    // an empty one too.
+    if (scanning_ && (DriveScanParser::MayBegin(text) || IsLineEndStart(text)))
         return;
     if (scanning_)
         GiveBackScan();

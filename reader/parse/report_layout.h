@@ -30,6 +30,8 @@ private:
     void HeaderLine(const ReportLineView& line);
     void ErrorBlockLine(const ReportLineView& line);
     bool ErrorMessageLine(const ReportLineView& line);
+    void HoldEmptyMessageLines(std::size_t count);
+    bool EndsErrorBlock() const;
     void ProductLine(const ReportLineView& line);
     void WriteTestLine(const ReportLineView& line);
     void VirtualStoreLine(const ReportLineView& line);
@@ -44,7 +46,7 @@ private:
     SettingsFilesParser settings_;
     DriveScanParser scan_;
     bool rejected_ = false;       // the first line was not a report's
-    bool errorTextOpen_ = false;  // a failure's message may run over several lines
+    std::size_t emptyMessageLines_ = 0;  // empty lines after the message's last line of text
     // The run's own "Scanning..." line follows the stage's heading, its closing empty line, or the
     // frame, name and frame of a file that could not be read.
     bool scanMayFollow_ = true;

@@ -173,7 +173,7 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
                          [](const LibraryList::Fields& fields) { return ViewItem{fields[0], fields[1], fields[2]}; });
     programs = ScanList(report.programs, [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     // The drive scan is the last stage: its lists are whole only when the report is.
-    libraries.complete = programs.complete = report.status == ReportStatus::kOk;
+    libraries.complete = programs.complete = report.Finished(ReportSection::kScan);
     if (report.products) {
         const std::vector<Product>& listed = report.products->products;
         std::vector<ViewItem> items;
@@ -185,7 +185,7 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
         products = ViewItems(
             std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
             [&listed](std::size_t i) { return listed[i].line; });
-        products.complete = report.products->complete && report.products->programFiles.found;
+        products.complete = report.Finished(ReportSection::kProducts) && report.products->programFiles.found;
     }
 
     if (report.header)
@@ -194,7 +194,7 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     for (const DataFolder& folder : report.dataFolders)
         view.writeTests.push_back(WriteTest(folder));
     // The outcome "none" says something only when the stage ran to its end.
-    if (report.virtualStore && report.Reached(ReportSection::kSettingsFiles))
+    if (report.virtualStore && report.Finished(ReportSection::kVirtualStore))
         view.virtualStore =
             ViewVirtualStore{report.virtualStore->kind, report.virtualStore->path, report.virtualStore->line};
     // Reading a text back costs a pass over the report: only the files a rule looks into are read.

@@ -119,6 +119,43 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
           {"findings", "added", "run-failed", std::nullopt,
            "The run failed in the step \"Check write privileges\": Access denied. The report has no header and holds "
            "only the stages that ran."}}},
+        // The fault: the scan of a run that failed after it, at the header step, was not compared.
+        {"a run that failed at the header step: every stage compared",
+         Complete(),
+         FailedIn("Add header", kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan),
+         notCompared({"header"}, "the new report comes from a failed run, which writes no header"),
+         {{"report", "changed", "status", "ok", "run-failed"},
+          {"findings", "added", "run-failed", std::nullopt,
+           "The run failed in the step \"Add header\": Access denied. The report has no header and holds only the "
+           "stages that ran."}}},
+        // The fault: the reason named the stage the report ends in, which the step line contradicts.
+        {"a run that failed in the drive scan, its report cut before",
+         Complete(),
+         FailedIn("Scan drives", kProducts + CutBefore(kWriteTests, "CSIDL_COMMON_APPDATA")),
+         [&] {
+             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
+             for (const char* section :
+                  {"write-tests", "virtualstore", "settings-files", "libraries", "programs", "scan-errors"})
+                 reasons.push_back({section, "the new report was cut short in the write privileges stage"});
+             return reasons;
+         }(),
+         {{"report", "changed", "status", "ok", "run-failed"},
+          {"findings", "added", "run-failed", std::nullopt,
+           "The run failed in the step \"Scan drives\": Access denied. The report has no header and holds only the "
+           "stages that ran."}}},
+        {"a run that failed in the drive scan before it printed",
+         Complete(),
+         FailedIn("Scan drives", kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + "Scanning...\r\n"),
+         [&] {
+             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
+             for (const std::string& section : scanSections)
+                 reasons.push_back({section, "the new report comes from a run that failed in the drive scan stage"});
+             return reasons;
+         }(),
+         {{"report", "changed", "status", "ok", "run-failed"},
+          {"findings", "added", "run-failed", std::nullopt,
+           "The run failed in the step \"Scan drives\": Access denied. The report has no header and holds only the "
+           "stages that ran."}}},
         {"both reports short: both reasons",
          cutInWriteTests,
          cutInScan,

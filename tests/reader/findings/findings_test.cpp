@@ -148,3 +148,32 @@ TEST(Findings, SeverityAndMessageForSupportStaff)
     EXPECT_EQ(findings.back().severity, Severity::kInfo);
     EXPECT_EQ(findings.back().message.substr(0, 2), "2 ");
 }
+
+// The failed run's finding quotes the message whole, as one sentence however the message ends.
+TEST(Findings, FailedRunMessageEndsOneSentence)
+{
+    struct Case {
+        const char* name;
+        std::string message;  // as the error block holds it
+        std::string quoted;   // what the finding says after the step
+    };
+    const std::string kRest = " The report has no header and holds only the stages that ran.";
+    const std::string kLong(kHeldMessageBytes + 10, 'x');
+    const Case cases[] = {
+        {"no period of its own", "Access denied", "Access denied." + kRest},
+        // The fault: "Access is denied.." with a second period.
+        {"a period of its own", "Access is denied.", "Access is denied." + kRest},
+        {"lines and an empty one, the last ending in a period", "Disk full\r\n\r\nFree some space.",
+         "Disk full\r\n\r\nFree some space." + kRest},
+        {"a message too long to hold ends in its ellipsis", kLong + ".",
+         kLong.substr(0, kHeldMessageBytes) + "... (the message goes on in the report)." + kRest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Lines({"Unknown error:", "-Step = Check program versions", "-Error = " + c.message, "",
+                                        "", "[Check program versions]", "CSIDL_PROGRAM_FILESX86 =  C:\\Program Files (x86)"});
+        std::vector<Finding> findings = DeriveFindings(ParseReport(text));
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].message, "The run failed in the step \"Check program versions\": " + c.quoted);
+    }
+}

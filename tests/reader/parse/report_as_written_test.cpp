@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,11 @@ TEST(ReportAsWritten, SettingsFilesAndDriveScanApart)
          ReportStatus::kCutShort, ReportSection::kScan, {}, 1, 0, 0},
         {"cut inside a scan line", kStages + kSettingsHeading + kEnd + kScanning + kScanLines.substr(0, kScanLines.find(" in C:\\Velmora\\\r\n-EXE  \r\n-EXE Found")),
          ReportStatus::kCutShort, ReportSection::kScan, {}, 0, 0, 0},
+        // The fault: the lone CR after the last program gave the whole scan back as a file's text.
+        {"cut one byte into the empty line after the scan's last item",
+         kStages + kSettingsHeading + FramedFile("A.INI", "a=1") + kEnd + kScanning +
+             kScanLines.substr(0, kScanLines.find("\r\n\r\n") + 3),
+         ReportStatus::kCutShort, ReportSection::kScan, {{"A.INI", "a=1"}}, 1, 1, 0},
         {"a program's half line is no program", complete.substr(0, complete.find("Lumentra.exe in C:\\Velmora")),
          ReportStatus::kCutShort, ReportSection::kScan, {{"A.INI", kScanLikeText}, {"B.INI", "y=2"}}, 1, 0, 0},
         {"a file that could not be read", kStages + kSettingsHeading + FramedFile("A.INI", "a=1") +
@@ -247,4 +253,99 @@ TEST(ReportAsWritten, Utf8ReportsAreToldApart)
     EXPECT_STREQ(CodePageSourceName(CodePageSource::kUtf8), "utf-8");
     // The option still decides.
     EXPECT_EQ(ParseReport(cases[0].text, 1251).codePage, 1251u);
+}
+
+namespace {
+
+struct FailedRunCase {
+    const char* name;
+    std::string text;
+    std::optional<ReportSection> stoppedIn;
+    ReportSection lastSection;
+    std::vector<ReportSection> finished;  // the stages the report holds to their end
+    std::string message;
+    std::size_t libraries = 0;
+};
+
+const std::vector<ReportSection> kStageSections = {ReportSection::kProducts, ReportSection::kWriteTests,
+                                                   ReportSection::kVirtualStore, ReportSection::kSettingsFiles,
+                                                   ReportSection::kScan};
+
+std::vector<ReportSection> StagesBefore(ReportSection section)
+{
+    std::vector<ReportSection> before;
+    for (ReportSection stage : kStageSections)
+        if (stage < section)
+            before.push_back(stage);
+    return before;
+}
+
+std::string Message(const ParsedReport& report)
+{
+    std::string message;
+    ReadRunErrorMessage(report, [&](std::size_t number, std::string_view line) {
+        message += (number == report.runError->error.number ? "" : "\r\n") + std::string(line);
+    });
+    return message;
+}
+
+}  // namespace
+
+// A failed run's report is read by its step line: the run wrote every stage before the step it
+// stopped at, and nothing after it. Its message is read whole to the block's end before the stages.
+TEST(ReportAsWritten, FailedRunReadByItsStepLine)
+{
+    const std::string settings = kSettingsHeading + FramedFile("A.INI", "a=1") + kEnd;
+    const std::string allStages = kProducts + kWriteTests + kVirtualStoreNone + settings + kScanning + kScanLines;
+    auto failed = [](std::string_view step, std::string_view message, const std::string& stages) {
+        return ErrorBlock<char>(step, message) + stages;
+    };
+    const FailedRunCase cases[] = {
+        // The fault: the scan of a run that failed at the header step was taken as cut.
+        {"failed at the header step: every stage and the whole scan", failed(kStepAddHeader, "Out of memory", allStages),
+         ReportSection::kHeader, ReportSection::kScan, kStageSections, "Out of memory", 1},
+        // The fault: "Scanning..." alone was taken for a scan that found nothing.
+        {"failed in the drive scan before it printed", failed(kStepScanDrives, "Access denied",
+                                                              kProducts + kWriteTests + kVirtualStoreNone + settings + kScanning),
+         ReportSection::kScan, ReportSection::kScan, StagesBefore(ReportSection::kScan), "Access denied"},
+        {"failed in the settings files stage", failed(kStepReadIniFiles, "Access denied",
+                                                      kProducts + kWriteTests + kVirtualStoreNone + kSettingsHeading),
+         ReportSection::kSettingsFiles, ReportSection::kSettingsFiles, StagesBefore(ReportSection::kSettingsFiles),
+         "Access denied"},
+        // A report whose stages go on past its step: only the stages before the step are whole.
+        {"stages after the step it names", failed(kStepCheckWritePrivileges, "Access denied", allStages),
+         ReportSection::kWriteTests, ReportSection::kScan, {ReportSection::kProducts}, "Access denied", 1},
+        {"a step line that names no step", failed("Somewhere", "Access denied", kProducts + kWriteTests),
+         std::nullopt, ReportSection::kWriteTests, {ReportSection::kProducts}, "Access denied"},
+        // The fault: the message ended at its first empty line; the rest fit nowhere.
+        {"a message with empty lines", failed(kStepAddHeader, "Disk full\r\n\r\nFree some space.\r\n\r\n\r\nThen retry", allStages),
+         ReportSection::kHeader, ReportSection::kScan, kStageSections,
+         "Disk full\r\n\r\nFree some space.\r\n\r\n\r\nThen retry", 1},
+        {"a message that ends in empty lines", failed(kStepCheckProgramVersions, "Disk full\r\n\r\n", kProducts),
+         ReportSection::kProducts, ReportSection::kProducts, {}, "Disk full\r\n\r\n"},
+        // The step line and the headings the message holds are its text, not the block's.
+        {"a message holding a step line and a heading",
+         failed(kStepCheckWritePrivileges, "x\r\n-Step = Add header\r\n[Check program versions]\r\n\r\n[Check write privileges]",
+                kProducts + kWriteTests),
+         ReportSection::kWriteTests, ReportSection::kWriteTests, {ReportSection::kProducts},
+         "x\r\n-Step = Add header\r\n[Check program versions]\r\n\r\n[Check write privileges]"},
+    };
+    for (const FailedRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParsedReport r = ParseReport(c.text);
+        EXPECT_EQ(r.status, ReportStatus::kRunFailed);
+        EXPECT_FALSE(r.cutShort);
+        ASSERT_TRUE(r.runError);
+        EXPECT_EQ(r.runError->stoppedIn, c.stoppedIn);
+        EXPECT_EQ(r.lastSection, c.lastSection);
+        std::vector<ReportSection> finished;
+        for (ReportSection stage : kStageSections)
+            if (r.Finished(stage))
+                finished.push_back(stage);
+        EXPECT_EQ(finished, c.finished);
+        EXPECT_EQ(r.runError->error.text, c.message);
+        EXPECT_EQ(Message(r), c.message);
+        EXPECT_EQ(r.libraries.size(), c.libraries);
+        EXPECT_TRUE(r.unrecognised.empty()) << "line " << r.unrecognised[0];
+    }
 }
