@@ -6,6 +6,7 @@
 
 #include "reader/base/ascii_text.h"
 #include "reader/model/header_fields.h"
+#include "reader/parse/report_line_split.h"
 #include "report_format/report_lines.h"
 
 namespace {
@@ -22,41 +23,10 @@ const std::array<Heading, 5> kHeadings = {{
     {std::string(kScanningLine), ReportSection::kScan},
 }};
 
-// The section each step name stands for; the header step comes after every stage.
-struct Step {
-    std::string_view name;
-    ReportSection section;
-};
-constexpr std::array<Step, 6> kSteps = {{
-    {kStepCheckProgramVersions, ReportSection::kProducts},
-    {kStepCheckWritePrivileges, ReportSection::kWriteTests},
-    {kStepCheckVirtualStore, ReportSection::kVirtualStore},
-    {kStepReadIniFiles, ReportSection::kSettingsFiles},
-    {kStepScanDrives, ReportSection::kScan},
-    {kStepAddHeader, ReportSection::kHeader},
-}};
-
-std::optional<ReportSection> StepSection(std::string_view name)
-{
-    for (const Step& step : kSteps)
-        if (step.name == name)
-            return step.section;
-    return std::nullopt;
-}
-
-// The error block ends with its message and two empty lines; the stages begin after them.
-constexpr std::size_t kErrorBlockEmptyLines = 2;
-
 // A report cut between the CR and the LF of a line end: the line it ends is whole, no text.
 bool IsLineEndStart(std::string_view unended)
 {
-    return unended == kLineEnd.substr(0, 1);
-}
-
-// The last line of a report cut inside it, without the start of the line end it may have been cut in.
-std::string_view WithoutLineEndStart(std::string_view unended)
-{
-    return unended.ends_with(kLineEnd.front()) ? unended.substr(0, unended.size() - 1) : unended;
+    return !unended.empty() && WithoutLineEndStart(unended).empty();
 }
 
 // label + " = " + " " + folder: the label's own blank and the one that separates the value.
@@ -67,23 +37,6 @@ std::optional<FolderLine> ParseFolderLine(const ReportLineView& line, std::strin
         return std::nullopt;
     std::string_view folder = rest->substr(rest->starts_with(' ') ? 1 : 0);
     return FolderLine{std::string(label), std::string(folder), folder != kUnableToGetFolder, line.number};
-}
-
-// Adds part to the message held, as far as kHeldMessageBytes go, ending on a whole character.
-void HoldMessagePart(RunError& error, std::string_view part)
-{
-    std::string& text = error.error.text;
-    if (!error.errorWhole)
-        return;
-    if (text.size() + part.size() <= kHeldMessageBytes) {
-        text.append(part);
-        return;
-    }
-    std::size_t room = kHeldMessageBytes - text.size();
-    while (room > 0 && (static_cast<unsigned char>(part[room]) & 0xC0) == 0x80)
-        --room;  // not inside a character of several bytes
-    text.append(part.substr(0, room));
-    error.errorWhole = false;
 }
 
 }  // namespace
@@ -132,10 +85,8 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
     }
     // Inside the settings files stage and after it no heading counts (TakeHeading).
     if (report_.lastSection == ReportSection::kErrorBlock) {
-        if (EndsErrorBlock() && TakeHeading(text)) {
-            // Empty lines beyond the block's own end the message.
-            if (report_.runError->error.number)
-                HoldEmptyMessageLines(emptyMessageLines_ - kErrorBlockEmptyLines);
+        if (errorBlock_->MayEnd() && TakeHeading(text)) {
+            errorBlock_->End();
             return;
         }
     } else if (report_.lastSection < ReportSection::kSettingsFiles && TakeHeading(text)) {
@@ -148,7 +99,7 @@ void ReportLayoutParser::Line(std::size_t number, std::string_view text)
         HeaderLine(line);
         break;
     case ReportSection::kErrorBlock:
-        ErrorBlockLine(line);
+        errorBlock_->Line(line);
         break;
     case ReportSection::kProducts:
         ProductLine(line);
@@ -175,11 +126,16 @@ void ReportLayoutParser::StartLine(const ReportLineView& line)
         report_.header->programVersion = {std::string(*version), line.number};
         report_.lastSection = ReportSection::kHeader;
     } else if (line.text == kErrorBlockFirstLine) {
-        report_.runError.emplace();
-        report_.lastSection = ReportSection::kErrorBlock;
+        EnterErrorBlock();
     } else {
         rejected_ = true;
     }
+}
+
+void ReportLayoutParser::EnterErrorBlock()
+{
+    errorBlock_.emplace(report_.runError.emplace(), report_.unrecognised);
+    report_.lastSection = ReportSection::kErrorBlock;
 }
 
 void ReportLayoutParser::HeaderLine(const ReportLineView& line)
@@ -202,61 +158,6 @@ void ReportLayoutParser::HeaderLine(const ReportLineView& line)
     }
     if (!line.text.empty())
         report_.unrecognised.push_back(line.number);
-}
-
-// "Unknown error:", the step, then the message, which may hold any line, empty ones too: it runs on
-// to the block's two empty lines before the first stage's heading.
-void ReportLayoutParser::ErrorBlockLine(const ReportLineView& line)
-{
-    RunError& error = *report_.runError;
-    std::optional<std::string_view> step = After(line.text, kErrorStepPrefix);
-    if (step && !error.step.number && !error.error.number) {
-        error.step = {line.number, std::string(*step)};
-        error.stoppedIn = StepSection(*step);
-    } else if (!ErrorMessageLine(line) && !line.text.empty()) {
-        report_.unrecognised.push_back(line.number);
-    }
-}
-
-// The message's first line or one that continues it. Empty lines are held until a line of text
-// shows they are the message's own.
-bool ReportLayoutParser::ErrorMessageLine(const ReportLineView& line)
-{
-    RunError& error = *report_.runError;
-    if (!error.error.number) {
-        std::optional<std::string_view> message = After(line.text, kErrorMessagePrefix);
-        if (!message)
-            return false;
-        error.error = {line.number, {}};
-        error.errorWhole = true;
-        HoldMessagePart(error, *message);
-        error.errorLastLine = line.number;
-        return true;
-    }
-    if (line.text.empty()) {
-        ++emptyMessageLines_;
-        return true;
-    }
-    HoldEmptyMessageLines(emptyMessageLines_);
-    HoldMessagePart(error, "\r\n");
-    HoldMessagePart(error, line.text);
-    error.errorLastLine = line.number;
-    return true;
-}
-
-void ReportLayoutParser::HoldEmptyMessageLines(std::size_t count)
-{
-    RunError& error = *report_.runError;
-    for (std::size_t i = 0; i < count; ++i)
-        HoldMessagePart(error, "\r\n");
-    error.errorLastLine += count;
-    emptyMessageLines_ = 0;
-}
-
-// Inside a failed run's message a heading is text, unless the block's empty lines stand before it.
-bool ReportLayoutParser::EndsErrorBlock() const
-{
-    return !report_.runError->error.number || emptyMessageLines_ >= kErrorBlockEmptyLines;
 }
 
 void ReportLayoutParser::ProductLine(const ReportLineView& line)
@@ -382,20 +283,15 @@ void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
             report_.header.emplace();
             report_.lastSection = ReportSection::kHeader;
         } else if (kErrorBlockFirstLine.starts_with(WithoutLineEndStart(text))) {
-            report_.runError.emplace();
-            report_.lastSection = ReportSection::kErrorBlock;
+            EnterErrorBlock();
         } else {
             rejected_ = true;
         }
         return;
     }
-    // A message cut short is still the message as far as it goes (the report says it was cut);
-    // a cut step line is never taken for the step, nor the start of a line end or of the first
-    // heading after the block's empty lines for the message.
+    // A message cut short is still the message as far as it goes (the report says it was cut).
     if (report_.lastSection == ReportSection::kErrorBlock) {
-        const std::string_view part = WithoutLineEndStart(text);
-        if (!part.empty() && !(EndsErrorBlock() && kHeadings.front().line.starts_with(part)))
-            ErrorMessageLine({number, part});
+        errorBlock_->UnendedLine(number, text);
         return;
     }
     if (report_.lastSection != ReportSection::kSettingsFiles)

@@ -6,6 +6,7 @@
 
 #include "reader/model/report_model.h"
 #include "reader/parse/drive_scan_parse.h"
+#include "reader/parse/error_block_parse.h"
 #include "reader/parse/settings_files_parse.h"
 
 // Takes a report apart line by line, in report order: the header or the error block of a failed
@@ -28,10 +29,7 @@ public:
 private:
     void StartLine(const ReportLineView& line);
     void HeaderLine(const ReportLineView& line);
-    void ErrorBlockLine(const ReportLineView& line);
-    bool ErrorMessageLine(const ReportLineView& line);
-    void HoldEmptyMessageLines(std::size_t count);
-    bool EndsErrorBlock() const;
+    void EnterErrorBlock();
     void ProductLine(const ReportLineView& line);
     void WriteTestLine(const ReportLineView& line);
     void VirtualStoreLine(const ReportLineView& line);
@@ -45,8 +43,8 @@ private:
     ParsedReport& report_;
     SettingsFilesParser settings_;
     DriveScanParser scan_;
+    std::optional<ErrorBlockParser> errorBlock_;  // made at a failed run's first line
     bool rejected_ = false;       // the first line was not a report's
-    std::size_t emptyMessageLines_ = 0;  // empty lines after the message's last line of text
     // The run's own "Scanning..." line follows the stage's heading, its closing empty line, or the
     // frame, name and frame of a file that could not be read.
     bool scanMayFollow_ = true;

@@ -68,3 +68,10 @@ private:
     std::string partial_;  // the start of a line that the next piece finishes
     bool lineInPartial_ = false;  // partial_ holds the line handed last, not a line's start
 };
+
+// The last line of a report cut inside it, without the start of the line end it may have been cut
+// in: a cut between CR and LF leaves a whole line, or no text at all.
+inline std::string_view WithoutLineEndStart(std::string_view unended)
+{
+    return unended.ends_with('\r') ? unended.substr(0, unended.size() - 1) : unended;
+}

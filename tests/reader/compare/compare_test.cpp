@@ -86,6 +86,23 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
     const std::string failedInWriteTests =
         FailedIn("Check write privileges", kProducts + CutBefore(kWriteTests, "CSIDL_COMMON_APPDATA"));
     const std::string scanSections[] = {"libraries", "programs", "scan-errors"};
+    const std::vector<std::string> fromWriteTests = {"write-tests",    "virtualstore", "settings-files",
+                                                     "libraries",      "programs",     "scan-errors"};
+    // A failed run's report: its header, then the sections named with the reason given.
+    auto failedRun = [&](const std::vector<std::string>& sections, const std::string& reason) {
+        Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
+        for (const NotCompared& section : notCompared(sections, reason))
+            reasons.push_back(section);
+        return reasons;
+    };
+    // A failed run's finding and the status, the changes the new report of such a run makes.
+    auto failedRunChanges = [](const std::string& step) {
+        return std::vector<Change>{{"report", "changed", "status", "ok", "run-failed"},
+                                   {"findings", "added", "run-failed", std::nullopt,
+                                    "The run failed in the step \"" + step +
+                                        "\": Access denied. The report has no header and holds only the stages "
+                                        "that ran."}};
+    };
     struct Case {
         const char* what;
         std::string before;
@@ -108,54 +125,26 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
         {"a failed run: no header, and the stage it failed in",
          Complete(),
          failedInWriteTests,
-         [&] {
-             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
-             for (const char* section :
-                  {"write-tests", "virtualstore", "settings-files", "libraries", "programs", "scan-errors"})
-                 reasons.push_back({section, "the new report comes from a run that failed in the write privileges stage"});
-             return reasons;
-         }(),
-         {{"report", "changed", "status", "ok", "run-failed"},
-          {"findings", "added", "run-failed", std::nullopt,
-           "The run failed in the step \"Check write privileges\": Access denied. The report has no header and holds "
-           "only the stages that ran."}}},
+         failedRun(fromWriteTests, "the new report comes from a run that failed in the write privileges stage"),
+         failedRunChanges("Check write privileges")},
         // The fault: the scan of a run that failed after it, at the header step, was not compared.
         {"a run that failed at the header step: every stage compared",
          Complete(),
          FailedIn("Add header", kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan),
-         notCompared({"header"}, "the new report comes from a failed run, which writes no header"),
-         {{"report", "changed", "status", "ok", "run-failed"},
-          {"findings", "added", "run-failed", std::nullopt,
-           "The run failed in the step \"Add header\": Access denied. The report has no header and holds only the "
-           "stages that ran."}}},
+         failedRun({}, ""),
+         failedRunChanges("Add header")},
         // The fault: the reason named the stage the report ends in, which the step line contradicts.
         {"a run that failed in the drive scan, its report cut before",
          Complete(),
          FailedIn("Scan drives", kProducts + CutBefore(kWriteTests, "CSIDL_COMMON_APPDATA")),
-         [&] {
-             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
-             for (const char* section :
-                  {"write-tests", "virtualstore", "settings-files", "libraries", "programs", "scan-errors"})
-                 reasons.push_back({section, "the new report was cut short in the write privileges stage"});
-             return reasons;
-         }(),
-         {{"report", "changed", "status", "ok", "run-failed"},
-          {"findings", "added", "run-failed", std::nullopt,
-           "The run failed in the step \"Scan drives\": Access denied. The report has no header and holds only the "
-           "stages that ran."}}},
+         failedRun(fromWriteTests, "the new report was cut short in the write privileges stage"),
+         failedRunChanges("Scan drives")},
         {"a run that failed in the drive scan before it printed",
          Complete(),
          FailedIn("Scan drives", kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + "Scanning...\r\n"),
-         [&] {
-             Reasons reasons = notCompared({"header"}, "the new report comes from a failed run, which writes no header");
-             for (const std::string& section : scanSections)
-                 reasons.push_back({section, "the new report comes from a run that failed in the drive scan stage"});
-             return reasons;
-         }(),
-         {{"report", "changed", "status", "ok", "run-failed"},
-          {"findings", "added", "run-failed", std::nullopt,
-           "The run failed in the step \"Scan drives\": Access denied. The report has no header and holds only the "
-           "stages that ran."}}},
+         failedRun({std::begin(scanSections), std::end(scanSections)},
+                   "the new report comes from a run that failed in the drive scan stage"),
+         failedRunChanges("Scan drives")},
         {"both reports short: both reasons",
          cutInWriteTests,
          cutInScan,
