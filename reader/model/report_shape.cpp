@@ -14,6 +14,10 @@ std::string ReportShapeText(const ParsedReport& report)
         if (report.lastSection == ReportSection::kErrorBlock)
             return std::string("The report comes from a failed run and holds no stage") +
                    (report.cutShort ? "; it was cut short as well." : ".");
+        // The header step comes after every stage: such a run lacks its header alone.
+        if (report.runError->stoppedIn == ReportSection::kHeader)
+            return std::string("The report comes from a run that failed at its header step, after every stage") +
+                   (report.cutShort ? "; it was cut short as well: its last line is incomplete." : ".");
         return "The report comes from a failed run and ends in the " + section + " stage" +
                (report.cutShort ? ", where it was cut short as well: its last line is incomplete." : ".");
     case ReportStatus::kCutShort:
