@@ -22,7 +22,7 @@ std::optional<int> CompareVersions(std::string_view version, const VersionNumber
 // an operator means "=".
 class VersionRange {
 public:
-    // Throws VersionRangeError.
+    // Throws VersionRangeError, also for a range no version is in.
     static VersionRange Parse(std::string_view text);
 
     // False for a version that is not numbers.
@@ -34,6 +34,8 @@ private:
         Op op;
         VersionNumbers version;
     };
+    bool Satisfiable() const;
+
     std::vector<Bound> bounds_;
 };
 

@@ -52,7 +52,7 @@ const BadFileCase kSyntaxAndKeys[] = {
      "kb.toml:5:1: rule \"r\": unknown condition \"librari\""},
     {"UnknownKeyInCondition", RuleWith(kHead + "library = { name = \"A\", verison = \"1\" }"),
      "kb.toml:5:25: rule \"r\": unknown key \"verison\" in library (known: \"name\", \"version\", \"folder\", "
-     "\"present\", \"several_folders\")"},
+     "\"present\", \"several_folders\", \"count\")"},
     {"UnknownKeyInAlternative", RuleWith(kHead + "any = [ { windows = { type = \"Windows7\" } }, { link = \"x\" } ]"),
      "kb.toml:5:48: rule \"r\": unknown condition \"link\" in an alternative"},
     {"ConditionNotATable", RuleWith(kHead + "library = \"OBI32.DLL\""),
@@ -198,7 +198,11 @@ windows = { type = "Windows8" }
     ASSERT_EQ(rules.rules.size(), 4u);
     EXPECT_EQ(rules.rules[0].where, "kb.toml:3:1");
     EXPECT_EQ(rules.rules[1].link, "");
-    EXPECT_EQ(rules.rules[3].alternatives.size(), 2u);
+    ASSERT_EQ(rules.rules[3].conditions.size(), 1u);
+    const auto* alternatives = std::get_if<ConditionGroup>(&rules.rules[3].conditions[0].test);
+    ASSERT_NE(alternatives, nullptr);
+    EXPECT_EQ(alternatives->kind, ConditionGroup::Kind::kAny);
+    EXPECT_EQ(alternatives->members.size(), 2u);
 }
 
 class RulesFiles : public ReaderScratch {

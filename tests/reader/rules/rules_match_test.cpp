@@ -207,7 +207,8 @@ const MatchCase kLibraryCases[] = {
     {"Absent",
      LibraryRule(R"({ name = "GORP.DLL", present = false })", "no GORP"),
      Report(&Parts::scanLists, Scan({"-DLL Found OBI32.DLL (3.2.0.0) in D:\\A\\"})),
-     {{"rule:r", "no GORP", {}}}},
+     // The evidence is the scan's last line: the list went on to its end.
+     {{"rule:r", "no GORP", {kFirstDll + 1}}}},
     {"AbsentButPresent",
      LibraryRule(R"({ name = "gorp.dll", present = false })", "no GORP"),
      Report(&Parts::scanLists, Scan({"-DLL Found GORP.DLL (3.2.0.0) in D:\\A\\"})),
@@ -412,7 +413,8 @@ const MatchCase kCombinedCases[] = {
     {"ConditionsOfOneKind",
      Rule("[[rule.product]]\nname = \"Lumentra.exe\"\n[[rule.product]]\nname = \"Parsine.exe\"\npresent = false"),
      Parts().Text(),
-     {{"rule:r", "hit", {17}}}},
+     // The absent product's evidence is the folder the stage searched.
+     {{"rule:r", "hit", {16, 17}}}},
     // Alternatives: the first that holds gives the values.
     {"FirstAlternativeThatHolds",
      Rule("virtualstore = { outcome = \"deleted\" }\nany = [ { windows = { type = \"Windows8\" } },\n"
