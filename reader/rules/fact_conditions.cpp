@@ -38,7 +38,7 @@ PerformedCondition CompilePerformed(const RulesToml& reading, const toml::table&
     });
     if (!performed.before && !performed.after)
         reading.Fail(table.source(), "performed needs a \"before\" or an \"after\" date");
-    if (performed.before && performed.after && *performed.after >= *performed.before)
+    if (performed.before && performed.after && NextDay(*performed.after) >= *performed.before)
         reading.Fail(table.source(), "performed: no day is after " + Quoted(table["after"].value_or(std::string())) +
                                          " and before " + Quoted(table["before"].value_or(std::string())));
     return performed;

@@ -66,6 +66,15 @@ std::optional<CalendarDate> ParseRuleDate(std::string_view text)
     return IsRealDate(date) ? std::optional(date) : std::nullopt;
 }
 
+CalendarDate NextDay(const CalendarDate& date)
+{
+    CalendarDate next{date.year, date.month, date.day + 1};
+    if (IsRealDate(next))
+        return next;
+    next = {date.year, date.month + 1, 1};
+    return IsRealDate(next) ? next : CalendarDate{date.year + 1, 1, 1};
+}
+
 std::vector<CalendarDate> ReadingsOfReportDate(std::string_view performedOn, std::string_view dateSeparator)
 {
     if (dateSeparator.empty() || dateSeparator.find_first_of("0123456789 ") != std::string_view::npos)

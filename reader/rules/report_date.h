@@ -13,6 +13,7 @@ struct CalendarDate {
 
 // A date as support writes it in a rule: "2026-01-01", nothing else.
 std::optional<CalendarDate> ParseRuleDate(std::string_view text);
+CalendarDate NextDay(const CalendarDate& date);
 
 // The dates the header's "Performed on" text can stand for. Dorvex.exe writes the date in the
 // customer's short date format, which the report does not name: only its separator (the header's
