@@ -306,3 +306,32 @@ TEST_F(RulesCommandLine, CheckRulesRunsTheRulesTests)
     environment.erase("DORVEX_REPORT_KEY");
     EXPECT_EQ(Run({"--check-rules", fires, "--key-file", (folder / "no-key").string()}).status, kReaderNoKey);
 }
+
+// A rule's finding over the same libraries listed in another order is no change: the file system
+// may list them so from one run to the next.
+TEST_F(RulesCommandLine, CompareSeesNoChangeInTheOrderOfARulesValues)
+{
+    const std::string rules = WriteFile("copies.toml", R"(
+[[rule]]
+id = "yex-copies"
+severity = "warning"
+message = "YEX.DLL in {folder}"
+library = { name = "YEX.DLL" }
+)");
+    auto reportListing = [&](const std::string& name, std::vector<std::string_view> dlls) {
+        dlls.insert(dlls.begin(), "-DLL  ");
+        dlls.push_back("-EXE  ");
+        std::string text = Header() + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + "Scanning...\r\n" +
+                           Lines(dlls);
+        return WriteFile(name, EncryptReport(text, kKey, "", "SHA1"));
+    };
+    const std::string before =
+        reportListing("before.log", {"-DLL Found YEX.DLL (1.0) in C:\\A\\", "-DLL Found YEX.DLL (1.0) in D:\\B\\"});
+    const std::string after =
+        reportListing("after.log", {"-DLL Found YEX.DLL (1.0) in D:\\B\\", "-DLL Found YEX.DLL (1.0) in C:\\A\\"});
+    Result r = Run({"--compare", before, after, "--json", "--rules", rules});
+    ASSERT_EQ(r.status, kReaderOk) << r.err;
+    const nlohmann::json comparison = nlohmann::json::parse(r.out);
+    for (const auto& change : comparison["changes"])
+        EXPECT_NE(change["section"], "findings") << change.dump();
+}

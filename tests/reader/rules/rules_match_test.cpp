@@ -83,7 +83,7 @@ const MatchCase kLibraryCases[] = {
      LibraryRule(R"({ name = "*.dll", several_folders = true })", "{name} in {folder}"),
      Report(&Parts::scanLists, Scan({"-DLL Found yex.dll (1.0) in C:\\A\\", "-DLL Found GORP.DLL (1.0) in C:\\A\\",
                                      "-DLL Found YEX.DLL (1.0) in C:\\B\\"})),
-     {{"rule:r", "yex.dll, YEX.DLL in C:\\A\\, C:\\B\\", {kFirstDll, kFirstDll + 2}}}},
+     {{"rule:r", "YEX.DLL, yex.dll in C:\\A\\, C:\\B\\", {kFirstDll, kFirstDll + 2}}}},
     // One folder written in two cases is still one folder.
     {"OneFolderInTwoCases",
      LibraryRule(R"({ name = "yex.dll", several_folders = true })"),
