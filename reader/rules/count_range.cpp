@@ -4,36 +4,18 @@
 #include <charconv>
 #include <limits>
 
-#include "reader/rules/trimmed.h"
 
 CountRange CountRange::Parse(std::string_view text)
 {
     CountRange range;
-    std::string_view rest = text;
-    while (true) {
-        std::size_t comma = rest.find(',');
-        std::string_view item = Trimmed(rest.substr(0, comma));
-        Op op = Op::kEqual;
-        // Two-character operators first, so that "<=" is not read as "<" followed by "=".
-        static constexpr std::pair<std::string_view, Op> kOps[] = {
-            {"<=", Op::kLessOrEqual}, {">=", Op::kGreaterOrEqual}, {"==", Op::kEqual}, {"!=", Op::kNotEqual},
-            {"<", Op::kLess},         {">", Op::kGreater},         {"=", Op::kEqual}};
-        for (auto [spelling, candidate] : kOps)
-            if (item.starts_with(spelling)) {
-                op = candidate;
-                item = Trimmed(item.substr(spelling.size()));
-                break;
-            }
+    ForEachComparison(text, [&](Op op, std::string_view item) {
         std::uint64_t count = 0;
         auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), count);
         if (item.empty() || error != std::errc() || end != item.data() + item.size())
             throw CountRangeError{item.empty() ? "a comparison without a count"
                                                : "\"" + std::string(item) + "\" is not a count (a whole number)"};
         range.bounds_.push_back({op, count});
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
+    });
     if (!range.Satisfiable())
         throw CountRangeError{"no count is in it"};
     return range;
@@ -42,15 +24,7 @@ CountRange CountRange::Parse(std::string_view text)
 bool CountRange::Contains(std::uint64_t count) const
 {
     return std::all_of(bounds_.begin(), bounds_.end(), [&](const Bound& bound) {
-        switch (bound.op) {
-        case Op::kLess: return count < bound.count;
-        case Op::kLessOrEqual: return count <= bound.count;
-        case Op::kGreater: return count > bound.count;
-        case Op::kGreaterOrEqual: return count >= bound.count;
-        case Op::kEqual: return count == bound.count;
-        case Op::kNotEqual: return count != bound.count;
-        }
-        return false;
+        return OrderPasses(bound.op, count < bound.count ? -1 : count > bound.count ? 1 : 0);
     });
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/rules/comparisons.h"
+
 // How many lines a condition finds, as support writes it: comparisons joined by commas, all of which
 // must hold, such as "> 3" or ">= 2, < 10"; the operators those of a version range.
 class CountRange {
@@ -17,7 +19,7 @@ public:
     bool ContainsFrom(std::uint64_t count) const;
 
 private:
-    enum class Op { kLess, kLessOrEqual, kGreater, kGreaterOrEqual, kEqual, kNotEqual };
+    using Op = CompareOp;
     struct Bound {
         Op op;
         std::uint64_t count;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "reader/rules/trimmed.h"
 
 namespace {
 
@@ -56,30 +55,13 @@ std::optional<int> CompareVersions(std::string_view version, const VersionNumber
 VersionRange VersionRange::Parse(std::string_view text)
 {
     VersionRange range;
-    std::string_view rest = text;
-    while (true) {
-        std::size_t comma = rest.find(',');
-        std::string_view item = Trimmed(rest.substr(0, comma));
-        Op op = Op::kEqual;
-        // Two-character operators first, so that "<=" is not read as "<" followed by "=".
-        static constexpr std::pair<std::string_view, Op> kOps[] = {
-            {"<=", Op::kLessOrEqual}, {">=", Op::kGreaterOrEqual}, {"==", Op::kEqual}, {"!=", Op::kNotEqual},
-            {"<", Op::kLess},         {">", Op::kGreater},         {"=", Op::kEqual}};
-        for (auto [spelling, candidate] : kOps)
-            if (item.starts_with(spelling)) {
-                op = candidate;
-                item = Trimmed(item.substr(spelling.size()));
-                break;
-            }
+    ForEachComparison(text, [&](Op op, std::string_view item) {
         std::optional<VersionNumbers> version = ParseVersionNumbers(item);
         if (!version)
             throw VersionRangeError{item.empty() ? "a comparison without a version"
                                                  : "\"" + std::string(item) + "\" is not a version (numbers and dots)"};
         range.bounds_.push_back({op, std::move(*version)});
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
+    });
     if (!range.Satisfiable())
         throw VersionRangeError{"no version is in it"};
     return range;
@@ -135,18 +117,7 @@ bool VersionRange::Contains(std::string_view version) const
     for (const Bound& bound : bounds_) {
         // Read from the text as it is compared: a report's many versions each cost no copy.
         std::optional<int> order = CompareVersions(version, bound.version);
-        if (!order)
-            return false;
-        bool holds = false;
-        switch (bound.op) {
-        case Op::kLess: holds = *order < 0; break;
-        case Op::kLessOrEqual: holds = *order <= 0; break;
-        case Op::kGreater: holds = *order > 0; break;
-        case Op::kGreaterOrEqual: holds = *order >= 0; break;
-        case Op::kEqual: holds = *order == 0; break;
-        case Op::kNotEqual: holds = *order != 0; break;
-        }
-        if (!holds)
+        if (!order || !OrderPasses(bound.op, *order))
             return false;
     }
     return true;
