@@ -17,6 +17,7 @@
 #include "reader/cli/rules_files_source.h"
 #include "reader/rules/rules_file.h"
 #include "reader/program/report_analysis.h"
+#include "reader/program/rule_tests.h"
 
 namespace {
 
@@ -30,10 +31,24 @@ const std::string& TheOneReport(const ReaderOptions& options)
 }
 
 // --check-rules: the files compiled as one set, as a run would; a fault is thrown as it would be there.
-int CheckRules(const ReaderOptions& options, std::ostream& out)
+// Then the rules' own tests, with the key a run would use (looked for only when there are tests).
+int CheckRules(const ReaderOptions& options, const EnvironmentLookup& environment, const std::string& defaultKeyFile,
+               std::ostream& out)
 {
-    std::size_t count = LoadRulesFiles(RulesFilesToCheck(options)).rules.size();
-    out << "ok, " << count << (count == 1 ? " rule" : " rules") << "\n";
+    const RuleSet rules = LoadRulesFiles(RulesFilesToCheck(options));
+    const std::size_t count = rules.rules.size();
+    const std::string counted = std::to_string(count) + (count == 1 ? " rule" : " rules");
+    if (CountRuleTests(rules) == 0) {
+        out << "ok, " << counted << "\n";
+        return kReaderOk;
+    }
+    const RuleTestsRun run = RunRuleTests(rules, FindReportKey(options, environment, defaultKeyFile), out);
+    const std::string tests = std::to_string(run.tests) + (run.tests == 1 ? " test" : " tests");
+    if (run.failed > 0) {
+        out << run.failed << " of " << tests << " failed, " << counted << "\n";
+        return kReaderRuleTestsFailed;
+    }
+    out << "ok, " << counted << ", " << tests << " passed\n";
     return kReaderOk;
 }
 
@@ -77,7 +92,7 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         return kReaderOk;
     }
     if (options.checkRules)
-        return CheckRules(options, out);
+        return CheckRules(options, environment, defaultKeyFile, out);
     if (IsAnalysisMode(options)) {
         // Every rules file is compiled before a key is looked for or a report opened: a fault in
         // one refuses the run before anything is written.

@@ -50,6 +50,8 @@ ViewWindows Windows(const ReportHeader& header)
     windows.separators[static_cast<std::size_t>(Separator::kThousand)] =
         Field(header.thousandSeparator, "-Thousand Separator = ");
     windows.separators[static_cast<std::size_t>(Separator::kTime)] = Field(header.timeSeparator, "-Time Separator = ");
+    windows.dorvexVersion = Field(header.programVersion, kProgramVersionPrefix);
+    windows.performedOn = Field(header.performedOn, kPerformedOnPrefix);
     return windows;
 }
 
@@ -174,6 +176,8 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     programs = ScanList(report.programs, [](const ProgramList::Fields& fields) { return ViewItem{fields[0], {}, fields[1]}; });
     // The drive scan is the last stage: its lists are whole only when the report is.
     libraries.complete = programs.complete = report.Finished(ReportSection::kScan);
+    if (libraries.complete)
+        libraries.wholeLines = programs.wholeLines = {ReportLine{report.lineCount, {}}};
     if (report.products) {
         const std::vector<Product>& listed = report.products->products;
         std::vector<ViewItem> items;
@@ -186,6 +190,10 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
             std::move(items), listed.size(), [](std::size_t i) { return static_cast<std::uint32_t>(i); },
             [&listed](std::size_t i) { return listed[i].line; });
         products.complete = report.Finished(ReportSection::kProducts) && report.products->programFiles.found;
+        const FolderLine& searched = report.products->programFiles;
+        products.wholeLines.push_back({searched.line, searched.label + " =  " + searched.folder});
+        if (report.products->noProductsLine)
+            products.wholeLines.push_back(*report.products->noProductsLine);
     }
 
     if (report.header)
@@ -193,6 +201,9 @@ ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
     view.codePage = report.codePage;
     for (const DataFolder& folder : report.dataFolders)
         view.writeTests.push_back(WriteTest(folder));
+    view.writeTestsWhole = report.Finished(ReportSection::kWriteTests);
+    view.settingsWhole = report.Finished(ReportSection::kSettingsFiles);
+    view.linesWhole = !report.cutShort;
     // The outcome "none" says something only when the stage ran to its end.
     if (report.virtualStore && report.Finished(ReportSection::kVirtualStore))
         view.virtualStore =

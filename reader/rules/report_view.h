@@ -41,6 +41,9 @@ public:
 
     const ViewItem& operator[](std::uint32_t index) const { return items_[index]; }
     bool complete = false;  // the list is whole: an item missing from it is missing from the machine
+    // The lines that show the list whole, for a condition that holds on what it lacks; a number alone
+    // when the line is read back only then (the drive scan's, the report's last line).
+    std::vector<ReportLine> wholeLines;
 
     // The items whose names the pattern matches, in report order.
     std::vector<std::uint32_t> Named(const NamePattern& pattern) const;
@@ -81,6 +84,8 @@ struct ViewWindows {
     ViewField version;
     ViewField language;
     std::array<ViewField, 4> separators;  // indexed by Separator
+    ViewField dorvexVersion;  // the version of Dorvex.exe that wrote the report
+    ViewField performedOn;    // the date and time, in the customer's format
 };
 
 struct ViewWriteTest {
@@ -111,6 +116,10 @@ struct ReportView {
     std::vector<ViewWriteTest> writeTests;
     std::optional<ViewVirtualStore> virtualStore;  // once the stage ended
     std::vector<ViewSettingsFile> settingsFiles;   // the files whose text the report holds
+    // Whether the report shows the whole of a stage: what a condition does not find there is not there.
+    bool writeTestsWhole = false;
+    bool settingsWhole = false;
+    bool linesWhole = false;  // the report as Dorvex.exe finished it
 };
 
 // The view points into report, which must outlive it. settings: what the rules ask of settings files

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -9,7 +9,10 @@
 
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
+#include "reader/rules/count_range.h"
 #include "reader/rules/name_pattern.h"
+#include "reader/rules/report_date.h"
+#include "reader/rules/text_pattern.h"
 #include "reader/rules/version_range.h"
 
 // Support's rules compiled from their file into plain conditions, ready to be matched against many
@@ -23,7 +26,10 @@ struct ItemCondition {
     std::optional<VersionRange> version;
     std::optional<NamePattern> folder;
     bool present = true;          // false: no such item in a report whose list is complete
-    bool severalFolders = false;  // copies of one name in two folders or more
+    // Copies of one name in two folders or more, counted over every copy of the name before the
+    // folder and version filters pick those the condition names.
+    bool severalFolders = false;
+    std::optional<CountRange> count;  // the lines found, after every filter
 };
 
 enum class Separator { kDate, kDecimal, kThousand, kTime };
@@ -55,7 +61,7 @@ struct SettingCondition {
     std::optional<std::string> key;  // without a key the section itself is tested
     Test test = Test::kPresent;
     std::string equals;
-    std::optional<std::regex> matches;
+    std::optional<TextPattern> matches;
 };
 
 struct FindingCondition {
@@ -63,8 +69,49 @@ struct FindingCondition {
     std::optional<NamePattern> subject;
 };
 
-using Condition = std::variant<ItemCondition, WindowsCondition, WriteTestCondition, VirtualStoreCondition,
-                               SettingCondition, FindingCondition>;
+// The version of Dorvex.exe that wrote the report (the header's first line).
+struct DorvexCondition {
+    VersionRange version;
+};
+
+// The report's date, compared day by day: before and after are both excluded.
+struct PerformedCondition {
+    std::optional<CalendarDate> before;
+    std::optional<CalendarDate> after;
+};
+
+// A report line whose text the pattern finds something in.
+struct LineCondition {
+    enum class Lines { kScanErrors, kUnrecognised, kAny };
+    Lines in = Lines::kAny;
+    TextPattern matches;
+};
+
+struct Condition;
+
+// Conditions combined: "all" holds when each member does, "any" when at least one does, "not" when its
+// one member does not. A member is conditions that must all hold.
+struct ConditionGroup {
+    enum class Kind { kAll, kAny, kNot };
+    Kind kind = Kind::kAll;
+    std::vector<std::vector<Condition>> members;
+};
+
+using ConditionTest = std::variant<ItemCondition, WindowsCondition, WriteTestCondition, VirtualStoreCondition,
+                                   SettingCondition, FindingCondition, DorvexCondition, PerformedCondition,
+                                   LineCondition, ConditionGroup>;
+
+struct Condition {
+    ConditionTest test;
+};
+
+// A rule's own check: the report, read as any other, must make the rule fire or not.
+struct RuleTest {
+    std::string where;  // "file:line:column" of the test
+    std::filesystem::path report;  // relative to the rules file's folder until LoadRulesFiles resolves it
+    bool fires = true;
+    std::optional<std::string> message;  // a text the finding's message must hold
+};
 
 // A message split at its placeholders: even pieces are text, odd pieces are placeholder names.
 struct MessageTemplate {
@@ -77,11 +124,10 @@ struct Rule {
     Severity severity = Severity::kWarning;
     MessageTemplate message;
     std::string link;
-    // Every condition must hold; when alternatives are given, at least one of them must hold too
-    // (each alternative is conditions that must all hold). A placeholder takes its values from the
-    // first condition, in this order, that supplies it.
+    // Every condition must hold (the rule's "any" is a group among them). A placeholder takes its
+    // values from the first condition, in this order, that supplies it.
     std::vector<Condition> conditions;
-    std::vector<std::vector<Condition>> alternatives;
+    std::vector<RuleTest> tests;
 };
 
 struct RuleSet {

@@ -1,289 +1,9 @@
 #include "reader/rules/rules_match.h"
 
-#include <algorithm>
-#include <map>
-#include <set>
-
 #include "reader/base/ascii_text.h"
-#include "reader/rules/report_view.h"
+#include "reader/rules/condition_matcher.h"
 
 namespace {
-
-// The standard library's regular expressions recurse once per character: a value of a crafted report
-// long enough would overflow the stack. A setting's value is short; a longer one matches no pattern.
-constexpr std::size_t kLongestMatchedValue = 4096;
-
-bool MatchesPattern(const std::string& value, const std::regex& pattern)
-{
-    return value.size() <= kLongestMatchedValue && std::regex_search(value, pattern);
-}
-
-// What a condition matched: the values of its placeholders (each value once, in report order) and
-// the report lines that show it.
-class Match {
-public:
-    void Add(const std::string& name, const std::string& value)
-    {
-        std::vector<std::string>& values = values_[name];
-        if (std::find(values.begin(), values.end(), value) == values.end())
-            values.push_back(value);
-    }
-    void Add(const ReportLine& line) { lines_.push_back(line); }
-
-    // Takes the other's lines, and the values of placeholders this match has none for yet.
-    void Merge(const Match& other)
-    {
-        for (const auto& [name, values] : other.values_)
-            values_.try_emplace(name, values);
-        lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
-    }
-
-    std::string Value(const std::string& name) const
-    {
-        auto found = values_.find(name);
-        std::string joined;
-        if (found != values_.end())
-            for (const std::string& value : found->second)
-                joined += (joined.empty() ? "" : ", ") + value;
-        return joined;
-    }
-
-    std::vector<ReportLine> Lines() const
-    {
-        std::vector<ReportLine> lines = lines_;
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const ReportLine& a, const ReportLine& b) { return a.number < b.number; });
-        lines.erase(std::unique(lines.begin(), lines.end(),
-                                [](const ReportLine& a, const ReportLine& b) { return a.number == b.number; }),
-                    lines.end());
-        return lines;
-    }
-
-private:
-    std::map<std::string, std::vector<std::string>> values_;
-    std::vector<ReportLine> lines_;
-};
-
-class ConditionMatcher {
-public:
-    ConditionMatcher(const ReportView& view, const std::vector<Finding>& builtIn) : view_(view), builtIn_(builtIn) {}
-
-    std::optional<Match> operator()(const ItemCondition& c) const
-    {
-        const ViewItems& items = view_.items[static_cast<std::size_t>(c.kind)];
-        std::vector<std::uint32_t> found = items.Named(c.name);
-        std::erase_if(found, [&](std::uint32_t index) {
-            const ViewItem& item = items[index];
-            return (c.folder && !FolderMatches(*c.folder, item.folder)) || (c.version && !c.version->Contains(item.version));
-        });
-        if (!c.present) {
-            if (found.empty() && items.complete)
-                return Match{};
-            return std::nullopt;
-        }
-        if (c.severalFolders)
-            found = InSeveralFolders(items, found);
-        if (found.empty())
-            return std::nullopt;
-        Match match;
-        for (std::uint32_t index : found) {
-            const ViewItem& item = items[index];
-            match.Add("name", std::string(item.name));
-            if (c.kind != ItemCondition::Kind::kProgram)
-                match.Add("version", std::string(item.version));
-            match.Add("folder", std::string(item.folder));
-            match.Add("path", ItemPath(item));
-        }
-        for (auto [index, number] : items.LinesOf(found))
-            match.Add(ItemLine(c.kind, items[index], number));
-        return match;
-    }
-
-    std::optional<Match> operator()(const WindowsCondition& c) const
-    {
-        if (!view_.windows)
-            return std::nullopt;
-        const ViewWindows& w = *view_.windows;
-        Match match;
-        auto holds = [&](const ViewField& field, bool test) {
-            if (!field.line || !test)
-                return false;
-            match.Add(*field.line);
-            return true;
-        };
-        if (c.type && !holds(w.type, AsciiUpper(w.type.value) == *c.type))
-            return std::nullopt;
-        if (c.version && !holds(w.version, c.version->Contains(w.version.value)))
-            return std::nullopt;
-        if (c.server && !holds(w.type, w.server == *c.server))
-            return std::nullopt;
-        if (c.language && !holds(w.language, c.language->Matches(w.language.value)))
-            return std::nullopt;
-        // The code page the report was read in: the language's, or the one the user gave.
-        if (c.codePage && *c.codePage != view_.codePage)
-            return std::nullopt;
-        if (c.codePage && w.language.line)
-            match.Add(*w.language.line);
-        for (const auto& [separator, value] : c.separatorValues)
-            if (!holds(SeparatorField(separator), SeparatorField(separator).value == value))
-                return std::nullopt;
-        if (c.separatorsEqual) {
-            const ViewField& a = SeparatorField(c.separatorsEqual->first);
-            const ViewField& b = SeparatorField(c.separatorsEqual->second);
-            if (!b.line || !holds(a, a.value == b.value))
-                return std::nullopt;
-            match.Add(*b.line);
-        }
-        match.Add("windows", w.type.value);
-        match.Add("windows_version", w.version.value);
-        match.Add("language", w.language.value);
-        match.Add("code_page", std::to_string(view_.codePage));
-        static constexpr std::pair<Separator, const char*> kNames[] = {{Separator::kDate, "date_separator"},
-                                                                       {Separator::kDecimal, "decimal_separator"},
-                                                                       {Separator::kThousand, "thousand_separator"},
-                                                                       {Separator::kTime, "time_separator"}};
-        for (auto [separator, name] : kNames)
-            match.Add(name, SeparatorField(separator).value);
-        return match;
-    }
-
-    std::optional<Match> operator()(const WriteTestCondition& c) const
-    {
-        Match match;
-        bool any = false;
-        for (const ViewWriteTest& test : view_.writeTests) {
-            if (!test.verdict || (c.label && !c.label->Matches(test.label)) || (c.failed && test.failed != *c.failed))
-                continue;
-            std::optional<std::string_view> path;
-            if (c.step) {
-                if (!test.failed || !test.failingStep)
-                    continue;
-                path = After(test.failingStep->text, "- Unable to " + *c.step + " ");
-                if (!path)
-                    continue;
-                match.Add("step", *c.step);
-                match.Add("path", std::string(*path));
-            }
-            match.Add("label", test.label);
-            match.Add("folder", test.folder);
-            match.Add(test.folderLine);
-            if (test.failingStep && test.failed)
-                match.Add(*test.failingStep);
-            match.Add(*test.verdict);
-            any = true;
-        }
-        return any ? std::optional<Match>(match) : std::nullopt;
-    }
-
-    std::optional<Match> operator()(const VirtualStoreCondition& c) const
-    {
-        if (!view_.virtualStore || view_.virtualStore->kind != c.outcome)
-            return std::nullopt;
-        Match match;
-        match.Add("outcome", VirtualStoreKindName(c.outcome));
-        if (c.outcome != VirtualStoreOutcome::Kind::kNone)
-            match.Add("path", view_.virtualStore->path);
-        if (view_.virtualStore->line)
-            match.Add(*view_.virtualStore->line);
-        return match;
-    }
-
-    std::optional<Match> operator()(const SettingCondition& c) const
-    {
-        using Test = SettingCondition::Test;
-        Match match;
-        bool any = false;
-        for (const ViewSettingsFile& file : view_.settingsFiles) {
-            if (!c.file.Matches(file.name))
-                continue;
-            const IniSection* section = file.ini.Section(c.section);
-            const IniEntry* entry = section && c.key ? IniText::Key(*section, *c.key) : nullptr;
-            bool found = c.key ? entry != nullptr : section != nullptr;
-            bool holds = false;
-            switch (c.test) {
-            case Test::kPresent: holds = found; break;
-            case Test::kMissing: holds = !found; break;
-            case Test::kEquals: holds = found && EqualIgnoringAsciiCase(entry->value, c.equals); break;
-            case Test::kMatches: holds = found && MatchesPattern(entry->value, *c.matches); break;
-            }
-            if (!holds)
-                continue;
-            any = true;
-            match.Add("file", file.name);
-            match.Add("section", section ? section->name : c.section);
-            match.Add(file.nameLine);
-            if (section && section->line.number)
-                match.Add(section->line);
-            if (c.key) {
-                match.Add("key", entry ? entry->key : *c.key);
-                if (entry) {
-                    match.Add("value", entry->value);
-                    match.Add(entry->line);
-                }
-            }
-        }
-        return any ? std::optional<Match>(match) : std::nullopt;
-    }
-
-    std::optional<Match> operator()(const FindingCondition& c) const
-    {
-        Match match;
-        bool any = false;
-        for (const Finding& finding : builtIn_) {
-            if (!c.code.Matches(finding.code) || (c.subject && !c.subject->Matches(finding.subject)))
-                continue;
-            any = true;
-            match.Add("finding", finding.code);
-            match.Add("subject", finding.subject);
-            for (const ReportLine& line : finding.lines)
-                match.Add(line);
-        }
-        return any ? std::optional<Match>(match) : std::nullopt;
-    }
-
-    // All conditions hold: their matches merged, the first condition's values taking precedence.
-    std::optional<Match> All(const std::vector<Condition>& conditions) const
-    {
-        Match all;
-        for (const Condition& condition : conditions) {
-            std::optional<Match> match = std::visit(*this, condition);
-            if (!match)
-                return std::nullopt;
-            all.Merge(*match);
-        }
-        return all;
-    }
-
-private:
-    // A folder pattern may be written with or without the folder's trailing backslash.
-    static bool FolderMatches(const NamePattern& pattern, std::string_view folder)
-    {
-        if (pattern.Matches(folder))
-            return true;
-        return folder.ends_with('\\') && pattern.Matches(folder.substr(0, folder.size() - 1));
-    }
-
-    // The items whose name (in any case) stands in two folders or more.
-    static std::vector<std::uint32_t> InSeveralFolders(const ViewItems& items, const std::vector<std::uint32_t>& found)
-    {
-        std::map<std::string, std::set<std::string>> folders;
-        for (std::uint32_t index : found)
-            folders[AsciiUpper(items[index].name)].insert(AsciiUpper(items[index].folder));
-        std::vector<std::uint32_t> several;
-        for (std::uint32_t index : found)
-            if (folders[AsciiUpper(items[index].name)].size() >= 2)
-                several.push_back(index);
-        return several;
-    }
-
-    const ViewField& SeparatorField(Separator separator) const
-    {
-        return view_.windows->separators[static_cast<std::size_t>(separator)];
-    }
-
-    const ReportView& view_;
-    const std::vector<Finding>& builtIn_;
-};
 
 std::string Filled(const MessageTemplate& message, const Match& match)
 {
@@ -297,20 +17,20 @@ std::string Filled(const MessageTemplate& message, const Match& match)
 IniWanted SettingsWanted(const RuleSet& rules)
 {
     IniWanted wanted;
-    auto add = [&](const std::vector<Condition>& conditions) {
+    auto add = [&](const std::vector<Condition>& conditions, const auto& self) -> void {
         for (const Condition& condition : conditions)
-            if (const auto* setting = std::get_if<SettingCondition>(&condition)) {
+            if (const auto* setting = std::get_if<SettingCondition>(&condition.test)) {
                 wanted.files.push_back(&setting->file);
                 wanted.sections.insert(AsciiUpper(setting->section));
                 if (setting->key)
                     wanted.keys.insert(AsciiUpper(*setting->key));
+            } else if (const auto* group = std::get_if<ConditionGroup>(&condition.test)) {
+                for (const std::vector<Condition>& member : group->members)
+                    self(member, self);
             }
     };
-    for (const Rule& rule : rules.rules) {
-        add(rule.conditions);
-        for (const std::vector<Condition>& alternative : rule.alternatives)
-            add(alternative);
-    }
+    for (const Rule& rule : rules.rules)
+        add(rule.conditions, add);
     return wanted;
 }
 
@@ -323,21 +43,10 @@ std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report
         return {};
     const IniWanted settings = SettingsWanted(rules);
     const ReportView view = ViewOf(report, settings);
-    const ConditionMatcher matcher(view, builtIn);
+    const ConditionMatcher matcher(report, view, builtIn);
     std::vector<Finding> findings;
     for (const Rule& rule : rules.rules) {
         std::optional<Match> match = matcher.All(rule.conditions);
-        if (match && !rule.alternatives.empty()) {
-            // The first alternative that holds, in the order written.
-            std::optional<Match> alternative;
-            for (const std::vector<Condition>& conditions : rule.alternatives)
-                if ((alternative = matcher.All(conditions)))
-                    break;
-            if (alternative)
-                match->Merge(*alternative);
-            else
-                match.reset();
-        }
         if (!match)
             continue;
         findings.push_back(

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "reader/rules/trimmed.h"
 
 namespace {
 
@@ -56,30 +55,61 @@ std::optional<int> CompareVersions(std::string_view version, const VersionNumber
 VersionRange VersionRange::Parse(std::string_view text)
 {
     VersionRange range;
-    std::string_view rest = text;
-    while (true) {
-        std::size_t comma = rest.find(',');
-        std::string_view item = Trimmed(rest.substr(0, comma));
-        Op op = Op::kEqual;
-        // Two-character operators first, so that "<=" is not read as "<" followed by "=".
-        static constexpr std::pair<std::string_view, Op> kOps[] = {
-            {"<=", Op::kLessOrEqual}, {">=", Op::kGreaterOrEqual}, {"==", Op::kEqual}, {"!=", Op::kNotEqual},
-            {"<", Op::kLess},         {">", Op::kGreater},         {"=", Op::kEqual}};
-        for (auto [spelling, candidate] : kOps)
-            if (item.starts_with(spelling)) {
-                op = candidate;
-                item = Trimmed(item.substr(spelling.size()));
-                break;
-            }
+    ForEachComparison(text, [&](Op op, std::string_view item) {
         std::optional<VersionNumbers> version = ParseVersionNumbers(item);
         if (!version)
             throw VersionRangeError{item.empty() ? "a comparison without a version"
                                                  : "\"" + std::string(item) + "\" is not a version (numbers and dots)"};
         range.bounds_.push_back({op, std::move(*version)});
-        if (comma == std::string_view::npos)
-            return range;
-        rest.remove_prefix(comma + 1);
+    });
+    if (!range.Satisfiable())
+        throw VersionRangeError{"no version is in it"};
+    return range;
+}
+
+// Versions lie dense: between two of them there are always more ("1.0" < "1.0.0.0.1" < "1.0.0.1"),
+// so the range is empty only when its bounds cross, or meet at a version a bound leaves out.
+bool VersionRange::Satisfiable() const
+{
+    auto order = [](const VersionNumbers& a, const VersionNumbers& b) {
+        for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+            std::uint64_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return 0;
+    };
+    auto contains = [&](const VersionNumbers& version) {
+        std::string text;
+        for (std::uint64_t number : version)
+            text += (text.empty() ? "" : ".") + std::to_string(number);
+        return Contains(text.empty() ? "0" : text);
+    };
+    for (const Bound& bound : bounds_)
+        if (bound.op == Op::kEqual)
+            return contains(bound.version);
+    VersionNumbers lowest{0}, highest;
+    bool lowestIn = true, highestIn = false, bounded = false;
+    for (const Bound& bound : bounds_) {
+        if (bound.op == Op::kGreater || bound.op == Op::kGreaterOrEqual) {
+            int o = order(bound.version, lowest);
+            if (o > 0 || (o == 0 && bound.op == Op::kGreater)) {
+                lowest = bound.version;
+                lowestIn = bound.op == Op::kGreaterOrEqual;
+            }
+        } else if (bound.op == Op::kLess || bound.op == Op::kLessOrEqual) {
+            int o = bounded ? order(bound.version, highest) : -1;
+            if (o < 0 || (o == 0 && bound.op == Op::kLess)) {
+                highest = bound.version;
+                highestIn = bound.op == Op::kLessOrEqual;
+                bounded = true;
+            }
+        }
     }
+    if (!bounded)
+        return true;
+    int o = order(lowest, highest);
+    return o < 0 || (o == 0 && lowestIn && highestIn && contains(lowest));
 }
 
 bool VersionRange::Contains(std::string_view version) const
@@ -87,18 +117,7 @@ bool VersionRange::Contains(std::string_view version) const
     for (const Bound& bound : bounds_) {
         // Read from the text as it is compared: a report's many versions each cost no copy.
         std::optional<int> order = CompareVersions(version, bound.version);
-        if (!order)
-            return false;
-        bool holds = false;
-        switch (bound.op) {
-        case Op::kLess: holds = *order < 0; break;
-        case Op::kLessOrEqual: holds = *order <= 0; break;
-        case Op::kGreater: holds = *order > 0; break;
-        case Op::kGreaterOrEqual: holds = *order >= 0; break;
-        case Op::kEqual: holds = *order == 0; break;
-        case Op::kNotEqual: holds = *order != 0; break;
-        }
-        if (!holds)
+        if (!order || !OrderPasses(bound.op, *order))
             return false;
     }
     return true;

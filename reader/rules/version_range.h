@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/rules/comparisons.h"
+
 // A file version as numbers, compared number by number; missing parts count as 0, so "5.0" equals
 // "5.0.0.0".
 using VersionNumbers = std::vector<std::uint64_t>;
@@ -22,18 +24,20 @@ std::optional<int> CompareVersions(std::string_view version, const VersionNumber
 // an operator means "=".
 class VersionRange {
 public:
-    // Throws VersionRangeError.
+    // Throws VersionRangeError, also for a range no version is in.
     static VersionRange Parse(std::string_view text);
 
     // False for a version that is not numbers.
     bool Contains(std::string_view version) const;
 
 private:
-    enum class Op { kLess, kLessOrEqual, kGreater, kGreaterOrEqual, kEqual, kNotEqual };
+    using Op = CompareOp;
     struct Bound {
         Op op;
         VersionNumbers version;
     };
+    bool Satisfiable() const;
+
     std::vector<Bound> bounds_;
 };
 

@@ -254,3 +254,84 @@ TEST_F(RulesCommandLine, RuleFindingsInEveryOutput)
         added = added || (change["section"] == "findings" && change.dump().find("rule:lumentra-5.0") != std::string::npos);
     EXPECT_TRUE(added) << compared.dump();
 }
+
+// --check-rules runs the tests that follow the rules, reports named from the rules file's folder,
+// and names each test that fails with a status of its own.
+TEST_F(RulesCommandLine, CheckRulesRunsTheRulesTests)
+{
+    fs::create_directory(folder / "kb");
+    auto rulesWithTest = [&](const std::string& name, const std::string& rule, const std::string& test) {
+        return WriteFile("kb/" + name, rule + "[[rule.test]]\n" + test + "\n");
+    };
+    const std::string fires = rulesWithTest("fires.toml", kProductRule,
+                                            "report = \"../Dorvex.log\"\nfires = true\nmessage = \"crashes on save\"");
+    std::string windows8 = kWindowsRule;
+    windows8.replace(windows8.find("Windows7"), 8, "Windows8");
+    const std::string quiet = rulesWithTest("quiet.toml", windows8,
+                                            "report = \"../Dorvex.log\"\nfires = false");
+    const std::string wrongFires = rulesWithTest("wrong-fires.toml", kProductRule,
+                                                 "report = \"../Dorvex.log\"\nfires = false");
+    std::string renamed = kProductRule;
+    renamed.replace(renamed.find("lumentra-5.0"), 12, "lumentra-5.0-b");
+    const std::string wrongMessage = rulesWithTest("wrong-message.toml", renamed,
+                                                   "report = \"../Dorvex.log\"\nfires = true\nmessage = \"5.1\"");
+    const std::string missingReport = rulesWithTest("missing.toml", kProductRule, "report = \"gone.log\"\nfires = true");
+    const std::string report = (folder / "kb" / "../Dorvex.log").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"all pass", {"--check-rules", fires, quiet}, kReaderOk, "ok, 2 rules, 2 tests passed\n"},
+        {"fires, expected not", {"--check-rules", wrongFires}, kReaderRuleTestsFailed,
+         wrongFires + ":8:1: rule \"lumentra-5.0\": test of report \"" + report +
+             "\" failed: expected no finding, got \"Lumentra 5.0.31.0 crashes on save\"\n1 of 1 test failed, 1 rule\n"},
+        {"another message", {"--check-rules", fires, wrongMessage}, kReaderRuleTestsFailed,
+         wrongMessage + ":8:1: rule \"lumentra-5.0-b\": test of report \"" + report +
+             "\" failed: expected a message holding \"5.1\", got \"Lumentra 5.0.31.0 crashes on save\"\n"
+             "1 of 2 tests failed, 2 rules\n"},
+        {"no report", {"--check-rules", missingReport}, kReaderRuleTestsFailed,
+         missingReport + ":8:1: rule \"lumentra-5.0\": test of report \"" + (folder / "kb" / "gone.log").string() +
+             "\" failed: the report cannot be read: the report file \"" + (folder / "kb" / "gone.log").string() +
+             "\" does not exist\n1 of 1 test failed, 1 rule\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+    // The key a run would use: without one the tests cannot run.
+    environment.erase("DORVEX_REPORT_KEY");
+    EXPECT_EQ(Run({"--check-rules", fires, "--key-file", (folder / "no-key").string()}).status, kReaderNoKey);
+}
+
+// A rule's finding over the same libraries listed in another order is no change: the file system
+// may list them so from one run to the next.
+TEST_F(RulesCommandLine, CompareSeesNoChangeInTheOrderOfARulesValues)
+{
+    const std::string rules = WriteFile("copies.toml", R"(
+[[rule]]
+id = "yex-copies"
+severity = "warning"
+message = "YEX.DLL in {folder}"
+library = { name = "YEX.DLL" }
+)");
+    auto reportListing = [&](const std::string& name, std::vector<std::string_view> dlls) {
+        dlls.insert(dlls.begin(), "-DLL  ");
+        dlls.push_back("-EXE  ");
+        std::string text = Header() + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + "Scanning...\r\n" +
+                           Lines(dlls);
+        return WriteFile(name, EncryptReport(text, kKey, "", "SHA1"));
+    };
+    const std::string before =
+        reportListing("before.log", {"-DLL Found YEX.DLL (1.0) in C:\\A\\", "-DLL Found YEX.DLL (1.0) in D:\\B\\"});
+    const std::string after =
+        reportListing("after.log", {"-DLL Found YEX.DLL (1.0) in D:\\B\\", "-DLL Found YEX.DLL (1.0) in C:\\A\\"});
+    Result r = Run({"--compare", before, after, "--json", "--rules", rules});
+    ASSERT_EQ(r.status, kReaderOk) << r.err;
+    const nlohmann::json comparison = nlohmann::json::parse(r.out);
+    for (const auto& change : comparison["changes"])
+        EXPECT_NE(change["section"], "findings") << change.dump();
+}

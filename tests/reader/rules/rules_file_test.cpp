@@ -52,7 +52,7 @@ const BadFileCase kSyntaxAndKeys[] = {
      "kb.toml:5:1: rule \"r\": unknown condition \"librari\""},
     {"UnknownKeyInCondition", RuleWith(kHead + "library = { name = \"A\", verison = \"1\" }"),
      "kb.toml:5:25: rule \"r\": unknown key \"verison\" in library (known: \"name\", \"version\", \"folder\", "
-     "\"present\", \"several_folders\")"},
+     "\"present\", \"several_folders\", \"count\")"},
     {"UnknownKeyInAlternative", RuleWith(kHead + "any = [ { windows = { type = \"Windows7\" } }, { link = \"x\" } ]"),
      "kb.toml:5:48: rule \"r\": unknown condition \"link\" in an alternative"},
     {"ConditionNotATable", RuleWith(kHead + "library = \"OBI32.DLL\""),
@@ -181,6 +181,83 @@ const BadFileCase kPlaceholders[] = {
 INSTANTIATE_TEST_SUITE_P(Placeholders, BadRulesFile, ::testing::ValuesIn(kPlaceholders),
                          [](const auto& info) { return info.param.name; });
 
+// A rule whose conditions are given at line 5.
+std::string ConditionsRule(const std::string& conditions)
+{
+    return RuleWith(kHead + conditions);
+}
+
+// 33 groups, each inside the last.
+std::string NestedNots(int depth)
+{
+    std::string conditions = "windows = { server = true }";
+    for (int i = 0; i < depth; ++i)
+        conditions = "not = { " + conditions + " }";
+    return conditions;
+}
+
+const BadFileCase kLanguage[] = {
+    // Tests that can never hold, or always do: a mistake to say so before any report is read.
+    {"VersionRangeOfNoVersion", ConditionsRule("library = { name = \"A\", version = \">= 2, < 1.9\" }"),
+     "kb.toml:5:35: rule \"r\": bad version range \">= 2, < 1.9\": no version is in it"},
+    {"VersionRangeMeetingOutside", ConditionsRule("dorvex = { version = \"> 1.0, <= 1\" }"),
+     "kb.toml:5:22: rule \"r\": bad version range \"> 1.0, <= 1\": no version is in it"},
+    {"VersionBelowZero", ConditionsRule("windows = { version = \"< 0\" }"),
+     "kb.toml:5:23: rule \"r\": bad version range \"< 0\": no version is in it"},
+    {"CountBelowZero", ConditionsRule("library = { name = \"A\", count = \"< 0\" }"),
+     "kb.toml:5:33: rule \"r\": bad count \"< 0\": no count is in it"},
+    {"CountBetweenNeighbours", ConditionsRule("library = { name = \"A\", count = \"> 3, < 4\" }"),
+     "kb.toml:5:33: rule \"r\": bad count \"> 3, < 4\": no count is in it"},
+    {"CountExcludedWhole", ConditionsRule("library = { name = \"A\", count = \">= 3, <= 3, != 3\" }"),
+     "kb.toml:5:33: rule \"r\": bad count \">= 3, <= 3, != 3\": no count is in it"},
+    {"CountNotANumber", ConditionsRule("program = { name = \"A\", count = \"> 2.5\" }"),
+     "kb.toml:5:33: rule \"r\": bad count \"> 2.5\": \"2.5\" is not a count (a whole number)"},
+    {"CountOfAbsent", ConditionsRule("library = { name = \"A\", present = false, count = \"1\" }"),
+     "kb.toml:5:11: rule \"r\": library: \"present = false\" and a \"count\" cannot both be given (no line found is "
+     "count = \"0\")"},
+    {"EmptySection", ConditionsRule("setting = { file = \"A.INI\", section = \"\" }"),
+     "kb.toml:5:39: rule \"r\": \"section\" is empty"},
+    {"EmptyKey", ConditionsRule("setting = { file = \"A.INI\", section = \"S\", key = \"\" }"),
+     "kb.toml:5:50: rule \"r\": \"key\" is empty"},
+    {"EmptyEquals", ConditionsRule("setting = { file = \"A.INI\", section = \"S\", key = \"K\", equals = \"\" }"),
+     "kb.toml:5:64: rule \"r\": \"equals\" is empty (an empty value is matches = '^$')"},
+    {"EmptyMatches", ConditionsRule("setting = { file = \"A.INI\", section = \"S\", key = \"K\", matches = '' }"),
+     "kb.toml:5:65: rule \"r\": \"matches\" is an empty pattern"},
+    {"EmptyWriteTest", ConditionsRule("write_test = {}"),
+     "kb.toml:5:14: rule \"r\": write_test needs at least one test (\"label\", \"failed\" or \"step\")"},
+    {"EmptyNot", ConditionsRule("not = {}"), "kb.toml:5:7: rule \"r\": \"not\" without conditions"},
+    {"EmptyAll", ConditionsRule("all = []"), "kb.toml:5:7: rule \"r\": \"all\" must be an array of tables, each one member"},
+    {"EmptyMemberOfAll", ConditionsRule("all = [ {} ]"), "kb.toml:5:9: rule \"r\": a member of \"all\" without conditions"},
+    {"NotOfAnArray", ConditionsRule("not = [ { windows = { server = true } } ]"),
+     "kb.toml:5:7: rule \"r\": \"not\" must be a table of conditions, such as not = { library = { name = \"...\" } }"},
+    {"UnknownConditionInNot", ConditionsRule("not = { librari = { name = \"A\" } }"),
+     "kb.toml:5:9: rule \"r\": unknown condition \"librari\" in \"not\""},
+    // Bounded against a crafted file: each level costs a stack frame to compile and to match.
+    {"NestedTooDeep", ConditionsRule(NestedNots(33)), "kb.toml:5:" + std::to_string(7 + 8 * 32) +
+                                                          ": rule \"r\": groups nested deeper than 32 levels"},
+    {"DorvexWithoutVersion", ConditionsRule("dorvex = {}"), "kb.toml:5:10: rule \"r\": dorvex needs a \"version\""},
+    {"PerformedWithoutDate", ConditionsRule("performed = {}"),
+     "kb.toml:5:13: rule \"r\": performed needs a \"before\" or an \"after\" date"},
+    {"DateNotIso", ConditionsRule("performed = { before = \"01/02/2026\" }"),
+     "kb.toml:5:24: rule \"r\": the date \"01/02/2026\" is not a day written year-month-day, such as \"2026-01-01\""},
+    {"NoSuchDay", ConditionsRule("performed = { after = \"2025-02-29\" }"),
+     "kb.toml:5:23: rule \"r\": the date \"2025-02-29\" is not a day written year-month-day, such as \"2026-01-01\""},
+    {"NoDayBetween", ConditionsRule("performed = { after = \"2026-01-01\", before = \"2026-01-02\" }"),
+     "kb.toml:5:13: rule \"r\": performed: no day is after \"2026-01-01\" and before \"2026-01-02\""},
+    {"LineWithoutPattern", ConditionsRule("line = { in = \"any\" }"), "kb.toml:5:8: rule \"r\": line needs \"matches\""},
+    {"LineInUnknown", ConditionsRule("line = { in = \"errors\", matches = 'x' }"),
+     "kb.toml:5:15: rule \"r\": unknown lines \"errors\" (known: \"scan errors\", \"unrecognised\", \"any\")"},
+    {"NotSuppliedThroughNot", MessageRule("{name}", "not = { library = { name = \"A\" } }"),
+     "kb.toml:4:11: rule \"r\": the placeholder {name} names nothing the rule's conditions match (they supply none)"},
+    {"TestWithoutFires", ConditionsRule("windows = { server = true }\n[[rule.test]]\nreport = \"a.dvx\""),
+     "kb.toml:6:1: rule \"r\": a test needs a \"report\" and \"fires\""},
+    {"TestMessageOfNoFinding",
+     ConditionsRule("windows = { server = true }\n[[rule.test]]\nreport = \"a.dvx\"\nfires = false\nmessage = \"m\""),
+     "kb.toml:6:1: rule \"r\": a test's \"message\" is the finding's: \"fires = false\" has none"},
+};
+INSTANTIATE_TEST_SUITE_P(Language, BadRulesFile, ::testing::ValuesIn(kLanguage),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(RulesFile, AcceptsEverySpellingOfTheExample)
 {
     RuleSet rules = CompileRules("# Known problems of the Velmora installations.\n" + example_rules::kObi32 +
@@ -198,7 +275,11 @@ windows = { type = "Windows8" }
     ASSERT_EQ(rules.rules.size(), 4u);
     EXPECT_EQ(rules.rules[0].where, "kb.toml:3:1");
     EXPECT_EQ(rules.rules[1].link, "");
-    EXPECT_EQ(rules.rules[3].alternatives.size(), 2u);
+    ASSERT_EQ(rules.rules[3].conditions.size(), 1u);
+    const auto* alternatives = std::get_if<ConditionGroup>(&rules.rules[3].conditions[0].test);
+    ASSERT_NE(alternatives, nullptr);
+    EXPECT_EQ(alternatives->kind, ConditionGroup::Kind::kAny);
+    EXPECT_EQ(alternatives->members.size(), 2u);
 }
 
 class RulesFiles : public ReaderScratch {

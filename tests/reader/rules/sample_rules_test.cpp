@@ -67,7 +67,7 @@ TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
             "it is installed",
             "rule:project-format-1: Parsine.exe 1.0.12.1 still saves projects in the old format: colleagues "
             "with 2.x cannot open them",
-            "rule:nomerand8-stray-copy: Copies of Nomerand8.exe, NOMERAND8.EXE in C:\\Program Files (x86)\\Velmora\\, "
+            "rule:nomerand8-stray-copy: Copies of NOMERAND8.EXE, Nomerand8.exe in C:\\Program Files (x86)\\Velmora\\, "
             "D:\\Tools\\: a shortcut may start an old copy instead of the installed program",
             "rule:velmora-4-backup-libraries: Libraries of an old installation (KRAMBO3.dll, yex.dll) in "
             "D:\\Backup\\Velmora 4\\: make sure no program path points there",
