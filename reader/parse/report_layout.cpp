@@ -289,11 +289,13 @@ void ReportLayoutParser::TextLine(std::size_t number)
 // The "Scanning..." line and the lines after it were a file's text.
 void ReportLayoutParser::GiveBackScan()
 {
-    std::vector<ReportLine> lines = scan_.GiveBack();
+    DriveScanParser::GivenBack given = scan_.GiveBack();
     SettingsText({scanning_->number, scanning_->text});
     scanning_.reset();
-    for (const ReportLine& line : lines)
+    for (const ReportLine& line : given.lines)
         SettingsText({line.number, line.text});
+    // An error line begins with a lower-case word: plain text, never a frame or a file's name.
+    given.errorLines.ForEach([this](std::size_t, std::size_t number) { TextLine(number); });
 }
 
 // Only a scan entered at a stray heading (a report without the settings files stage) gets here.

@@ -316,3 +316,48 @@ TEST(ReportParse, AsciiLinesOfEveryLength)
         }
     }
 }
+
+// Error lines are kept by their numbers, their texts read back from the report: every line exactly
+// as written (converted from the report's code page), in order; and the error lines of a scan that
+// turns out to be a settings file's text go back into that text.
+TEST(ReportParse, ErrorLinesReadBackExactly)
+{
+    const std::vector<std::string_view> errors = {
+        "-Error scanning directory C:\\Caf\xe9\\*.*: Access is denied.",
+        "-Error scanning drive D:\\: The device is not ready.",
+        "-Unable to get file version of C:\\A\\B.DLL",
+    };
+    struct Case {
+        const char* fault;  // what a wrong read-back would show
+        std::string report;
+        std::vector<std::string> errorTexts;
+        std::string settingsText;
+    };
+    std::vector<std::string_view> scanWithErrors = {"", ""};
+    scanWithErrors.insert(scanWithErrors.end(), errors.begin(), errors.end());
+    std::vector<std::string_view> fakeScan = {"[Read ini files]", "*****", "A.INI", "*****", "Scanning...", "", ""};
+    fakeScan.insert(fakeScan.end(), errors.begin(), errors.end());
+    fakeScan.insert(fakeScan.end(), {"*****", "B.INI", "*****", "x=1", "", ""});
+    const std::vector<Case> cases = {
+        {"an error line's text lost, cut or left unconverted",
+         Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan + Lines(scanWithErrors),
+         {"-Error scanning directory C:\\Caf\u00e9\\*.*: Access is denied.",
+          "-Error scanning drive D:\\: The device is not ready.", "-Unable to get file version of C:\\A\\B.DLL"},
+         "[Main]\r\nLanguage=EN\r\n"},
+        {"a settings file's error-like lines kept as the scan's or dropped from its text",
+         Header() + kProducts + kWriteTests + kVirtualStoreNone + Lines(fakeScan) + kScan,
+         {},
+         "Scanning...\r\n\r\n\r\n-Error scanning directory C:\\Caf\u00e9\\*.*: Access is denied.\r\n"
+         "-Error scanning drive D:\\: The device is not ready.\r\n-Unable to get file version of C:\\A\\B.DLL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ParsedReport r = ParseReport(c.report);
+        EXPECT_EQ(r.status, ReportStatus::kOk);
+        std::vector<std::string> texts;
+        ReadNumberedLines(r, r.errors, [&](std::size_t, std::string_view text) { texts.emplace_back(text); });
+        EXPECT_EQ(texts, c.errorTexts);
+        ASSERT_FALSE(r.settingsFiles.empty());
+        EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), c.settingsText);
+    }
+}
