@@ -44,10 +44,10 @@ scan_start() {
 
 # pad_end FILE: an error line whose folder pads the report to whole cipher blocks.
 pad_end() {
-  local bytes pad
+  local bytes line
   bytes=$(wc -c < "$1")
-  pad=$(( (16 - (bytes + 52) % 16) % 16 ))
-  printf -- '-Error scanning directory C:\\P%s\\*: Access denied\r\n' "$(head -c "$pad" /dev/zero | tr '\0' x)" >> "$1"
+  line() { printf -- '-Error scanning directory C:\\P%s\\*: Access denied\r\n' "$(head -c "$1" /dev/zero | tr '\0' x)"; }
+  line $(( (16 - (bytes + $(line 0 | wc -c)) % 16) % 16 )) >> "$1"
 }
 
 # make_longline FILE: the settings text is one line of SIZE_MB of every byte value but LF (so CRs
@@ -55,7 +55,8 @@ pad_end() {
 make_longline() {
   local plain=$work/plain.txt
   { report_start; settings_file 'BINARY.INI'
-    head -c $((size_mb * 1024 * 1024 * 11 / 10)) /dev/urandom | LC_ALL=C tr -d '\n' | head -c $((size_mb * 1024 * 1024))
+    { head -c $((size_mb * 1024 * 1024 * 11 / 10)) /dev/urandom | LC_ALL=C tr -d '\n' || true; } |
+      head -c $((size_mb * 1024 * 1024))  # the first head ends by SIGPIPE
     printf '\r\n'; scan_start; } > "$plain"
   pad_end "$plain"; bench_encipher "$plain" "$1"; rm -f "$plain"
 }

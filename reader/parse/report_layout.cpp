@@ -305,12 +305,41 @@ void ReportLayoutParser::ScanLine(const ReportLineView& line)
         report_.unrecognised.push_back(line.number);
 }
 
-void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
+void ReportLayoutParser::LongLine(std::size_t number, std::string_view beginning)
+{
+    const ReportLineView line{number, beginning};
+    if (rejected_)
+        return;
+    switch (report_.lastSection) {
+    case ReportSection::kStart:
+        rejected_ = true;  // no line of the program's is this long
+        break;
+    case ReportSection::kErrorBlock:
+        // Longer than the message held: the message is said to go on.
+        if (!ErrorMessageLine(line))
+            report_.unrecognised.push_back(number);
+        break;
+    case ReportSection::kSettingsFiles:
+        if (scanning_)
+            GiveBackScan();
+        TextLine(number);
+        break;
+    default:
+        report_.unrecognised.push_back(number);
+        break;
+    }
+}
+
+void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text, bool cut)
 {
     const ReportLineView line{number, text};
     report_.unendedLine = line;
     if (rejected_)
         return;
+    if (cut && report_.lastSection == ReportSection::kStart) {
+        rejected_ = true;
+        return;
+    }
     if (report_.lastSection == ReportSection::kStart) {
         // Enough to tell a report from no report; the value it began is not whole.
         if (text.starts_with(kProgramVersionPrefix) || kProgramVersionPrefix.starts_with(text)) {

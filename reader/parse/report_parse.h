@@ -13,6 +13,11 @@
 
 class ReportLayoutParser;
 
+// The most of a line the parse holds: more than the longest line the program writes outside a
+// settings file's text (a path of 32,767 UTF-16 units in UTF-8, with its line's words). A longer
+// line is passed on as its beginning and taken for text, never for a line of the report's layout.
+inline constexpr std::size_t kLongestLineHeld = 128 * 1024;
+
 // Parses a deciphered report (the ANSI bytes that the program saved) as it streams in, in pieces
 // of any size. Lines end with CR LF. The code page is told as ReportCodePage tells it: a line that
 // leaves ASCII waits until it is known (at most the header's lines). Keeps only what the outputs
@@ -30,16 +35,21 @@ public:
 
 private:
     void TakeLine(std::string_view bytes);
+    void PassLine(std::size_t number, std::string_view utf8, bool cut, bool ended);
     void PassWaiting();
     std::string_view Utf8Line(std::string_view bytes);
 
     ParsedReport report_;
     std::unique_ptr<ReportLayoutParser> layout_;
     ReportCodePage codePage_;
-    ReportLineSplitter lines_;
+    ReportLineSplitter lines_{kLongestLineHeld};
     // Made once the code page is known: setting one up costs far more than a line's conversion.
     std::optional<ReportLineDecoder> decoder_;
-    std::vector<std::string> waiting_;  // lines that wait for the code page
+    struct WaitingLine {
+        std::string bytes;
+        bool cut = false;
+    };
+    std::vector<WaitingLine> waiting_;  // lines that wait for the code page
     bool ended_ = false;                // the line being passed is the unended last one
 };
 

@@ -361,3 +361,35 @@ TEST(ReportParse, ErrorLinesReadBackExactly)
         EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), c.settingsText);
     }
 }
+
+// A line longer than the parse holds (a binary file named .INI is one line of its size) is a
+// settings file's text and nothing else: the lines after it keep their numbers and parts, its text
+// reads back whole; elsewhere it fits nowhere, and a failed run's message that long is said to go on.
+TEST(ReportParse, LineLongerThanHeldIsTextOnly)
+{
+    const std::string longText = "x=" + std::string(kLongestLineHeld, '\xe9') + "\r*****\nScanning...";
+    const std::string settings =
+        Lines({"[Read ini files]", "*****", "A.INI", "*****"}) + longText + "\r\n" + Lines({"y=2", "", ""});
+    ParsedReport r = ParseReport(Header() + kProducts + kWriteTests + kVirtualStoreNone + settings + kScan);
+    EXPECT_EQ(r.status, ReportStatus::kOk);
+    ASSERT_EQ(r.settingsFiles.size(), 1u);
+    EXPECT_EQ(r.settingsFiles[0].textLines, 3u);
+    std::string utf8Long = "x=";
+    for (std::size_t i = 0; i < kLongestLineHeld; ++i)
+        utf8Long += "\u00e9";
+    EXPECT_TRUE(SettingsFileText(r, r.settingsFiles[0]) == utf8Long + "\r*****\nScanning...\r\ny=2\r\n");
+    EXPECT_EQ(r.libraries.size(), 1u);
+    EXPECT_TRUE(r.unrecognised.empty());
+
+    ParsedReport inHeader = ParseReport(Header() + std::string(kLongestLineHeld + 1, '-') + "\r\n" + kProducts +
+                                        kWriteTests + kVirtualStoreNone + kSettings + kScan);
+    EXPECT_EQ(inHeader.status, ReportStatus::kOk);
+    EXPECT_EQ(inHeader.unrecognised.size(), 1u);
+
+    ParsedReport failed = ParseReport(Lines({"Unknown error:", "-Step = Header"}) + "-Error = " +
+                                      std::string(kLongestLineHeld * 2, 'm') + "\r\n");
+    ASSERT_TRUE(failed.runError);
+    EXPECT_FALSE(failed.runError->errorWhole);
+    EXPECT_EQ(failed.runError->error.text, std::string(kHeldMessageBytes, 'm'));
+    EXPECT_EQ(failed.runError->errorLastLine, 3u);
+}
