@@ -12,6 +12,11 @@
 // A splitter told a longest line holds no more of a line than that: a longer one is handed as its
 // first heldBytes bytes, and Cut() says so (a report can hold a line of any length: a binary file
 // named .INI is one line of its whole size).
+// The most of a line that the parse, the code page's guess and the evidence quotes hold: more than
+// the longest line the program writes outside a settings file's text (a path of 32,767 UTF-16 units
+// in UTF-8, with its line's words).
+inline constexpr std::size_t kLongestLineHeld = 128 * 1024;
+
 class ReportLineSplitter {
 public:
     static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max() / 2;

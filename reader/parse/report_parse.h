@@ -13,15 +13,11 @@
 
 class ReportLayoutParser;
 
-// The most of a line the parse holds: more than the longest line the program writes outside a
-// settings file's text (a path of 32,767 UTF-16 units in UTF-8, with its line's words). A longer
-// line is passed on as its beginning and taken for text, never for a line of the report's layout.
-inline constexpr std::size_t kLongestLineHeld = 128 * 1024;
-
 // Parses a deciphered report (the ANSI bytes that the program saved) as it streams in, in pieces
 // of any size. Lines end with CR LF. The code page is told as ReportCodePage tells it: a line that
 // leaves ASCII waits until it is known (at most the header's lines). Keeps only what the outputs
-// need, never the whole text.
+// need, never the whole text. A line longer than kLongestLineHeld is taken for text, never for a
+// line of the report's layout.
 class ReportParser {
 public:
     // Throws Error for a code page the platform does not know.
