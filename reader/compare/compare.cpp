@@ -316,8 +316,9 @@ void DiffPrograms(const ParsedReport& before, const ParsedReport& after, std::ve
 Entries ScanErrorEntries(const ParsedReport& report)
 {
     EntryList entries;
-    for (const ReportLine& line : report.errors)
-        entries.Add(line.text, {line.text, std::nullopt});
+    ReadNumberedLines(report, report.errors, [&](std::size_t, std::string_view text) {
+        entries.Add(std::string(text), {std::string(text), std::nullopt});
+    });
     return std::move(entries).Take();
 }
 

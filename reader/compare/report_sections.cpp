@@ -67,7 +67,7 @@ LineSections::LineSections(const ParsedReport& report)
     std::size_t scan = 0;
     for (std::size_t line : {report.libraries.empty() ? 0 : report.libraries.front().line,
                              report.programs.empty() ? 0 : report.programs.front().line,
-                             report.errors.empty() ? 0 : report.errors.front().number})
+                             report.errors.empty() ? 0 : report.errors[0]})
         if (line && (!scan || line < scan))
             scan = line;
     if (scan)

@@ -119,7 +119,8 @@ void QuoteEvidence(std::vector<Finding>& findings, unsigned codePage,
     WantedLines wanted(findings);
     if (!wanted.Next())
         return;
-    ReportLineSplitter splitter;
+    // A line longer than the parse holds is quoted as its beginning.
+    ReportLineSplitter splitter(kLongestLineHeld);
     ReportLineDecoder decoder(codePage);
     std::size_t number = 0;
     auto take = [&](std::string_view line) {

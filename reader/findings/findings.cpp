@@ -247,28 +247,28 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
 
 void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& findings)
 {
-    std::vector<ReportLine> scanErrors;
-    for (const ReportLine& line : report.errors) {
-        if (std::optional<std::string_view> path = After(line.text, kNoFileVersionPrefix)) {
+    EvidenceLines scanErrors;
+    ReadNumberedLines(report, report.errors, [&](std::size_t number, std::string_view text) {
+        if (std::optional<std::string_view> path = After(text, kNoFileVersionPrefix)) {
             Add(findings, FindingCode::kComponentWithoutVersion,
                 "The library " + std::string(*path) +
                     " has no readable version information: it may be damaged or not the genuine component.",
-                {At(line.number)}, AsciiUpper(*path));
-        } else if (std::size_t at = line.text.find(kSettingsPattern); at != std::string::npos) {
+                {At(number)}, AsciiUpper(*path));
+        } else if (std::size_t at = text.find(kSettingsPattern); at != std::string_view::npos) {
             Add(findings, FindingCode::kSettingsFileError,
-                "The settings files could not all be read: " + line.text.substr(at + kSettingsPattern.size()) +
+                "The settings files could not all be read: " + std::string(text.substr(at + kSettingsPattern.size())) +
                     ". The file named last in the settings files and those after it are missing from the report.",
-                {At(line.number)});
+                {At(number)});
         } else {
-            scanErrors.push_back(At(line.number));
+            scanErrors.push_back(At(number));
         }
-    }
+    });
     if (!scanErrors.empty())
         Add(findings, FindingCode::kScanErrors,
             std::to_string(scanErrors.size()) +
                 (scanErrors.size() == 1 ? " folder or drive" : " folders or drives") +
                 " could not be scanned completely: libraries and programs there may be missing from the lists.",
-            scanErrors);
+            std::move(scanErrors));
 }
 
 }  // namespace

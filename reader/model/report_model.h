@@ -170,7 +170,9 @@ struct ParsedReport {
     std::vector<SettingsFile> settingsFiles;
     LibraryList libraries;
     ProgramList programs;
-    std::vector<ReportLine> errors;  // the error lines printed after the scan results
+    // The error lines printed after the scan results, by their numbers (a scan may print millions),
+    // their texts read back when looked at.
+    NumberRuns errors;
     // Lines that fit nowhere in the layout (a damaged report); kept so that nothing is hidden, by
     // their numbers only (a made-up report may be nothing else), their texts read back when shown.
     NumberRuns unrecognised;

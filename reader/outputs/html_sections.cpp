@@ -51,24 +51,18 @@ void WriteSettingsText(std::ostream& out, const ParsedReport& report, const Sett
 }
 
 // Report lines one to a line of a <pre>, at most kPageListBound of them.
-void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, const char* what)
-{
-    out << "<pre>";
-    for (std::size_t i = 0; i < lines.size() && i < kPageListBound; ++i)
-        out << HtmlEscaped(lines[i].text) << "\n";
-    out << "</pre>\n";
-    if (lines.size() > kPageListBound)
-        WriteMoreEntries(out, lines.size() - kPageListBound, what, lines[kPageListBound].number);
-}
-
-// Lines kept by their numbers, each shown with its number and its text read back from the report.
-void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const NumberRuns& numbers, const char* what)
+// Lines kept by their numbers, each shown with its text read back from the report (and its number,
+// when numbered).
+void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const NumberRuns& numbers, const char* what,
+                        bool numbered = true)
 {
     out << "<pre>";
     ReadNumberedLines(
         report, numbers,
         [&](std::size_t number, std::string_view text) {
-            out << "line " << number << ": " << HtmlEscaped(text) << "\n";
+            if (numbered)
+                out << "line " << number << ": ";
+            out << HtmlEscaped(text) << "\n";
         },
         kPageListBound);
     out << "</pre>\n";
@@ -249,7 +243,7 @@ void WriteErrorsSection(std::ostream& out, const ParsedReport& report)
         return;
     Open(out, "errors", "Error lines");
     if (!report.errors.empty())
-        WriteLines(out, report.errors, "error lines");
+        WriteReadBackLines(out, report, report.errors, "error lines", false);
     if (!report.unrecognised.empty()) {
         out << "<p>" << Count(report.unrecognised.size(), "line fits", "lines fit")
             << " nowhere in a report's layout:</p>\n";

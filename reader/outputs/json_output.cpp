@@ -440,8 +440,9 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             return Json{{"name", program[0]}, {"folder", program[1]}, {"line", 0}};
         });
         ArrayMember(out, "errors", [&](auto write) {
-            for (const ReportLine& line : report.errors)
-                write(LineJson(line));
+            ReadNumberedLines(report, report.errors, [&](std::size_t number, std::string_view text) {
+                write(LineJson({number, std::string(text)}));
+            });
         });
     } else {
         out << ",\"libraries\":null,\"programs\":null,\"errors\":null";

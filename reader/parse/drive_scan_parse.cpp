@@ -112,7 +112,7 @@ bool DriveScanParser::Line(const ReportLineView& line)
     case State::kErrorsNext:
     case State::kErrors:
         if (IsErrorLine(text)) {
-            report_.errors.push_back(line);
+            report_.errors.push_back(line.number);
             state_ = State::kErrors;
             return true;
         }
@@ -125,9 +125,11 @@ bool DriveScanParser::Line(const ReportLineView& line)
     return true;
 }
 
-std::vector<ReportLine> DriveScanParser::GiveBack()
+DriveScanParser::GivenBack DriveScanParser::GiveBack()
 {
-    std::vector<ReportLine> lines = std::move(structure_);
+    GivenBack given;
+    std::vector<ReportLine>& lines = given.lines;
+    lines = std::move(structure_);
     for (std::size_t i = firstLibrary_; i < report_.libraries.size(); ++i) {
         const Library library = report_.libraries[i];
         lines.push_back({library.line, LibraryFoundLine<char>(library.name, library.version, library.folder)});
@@ -136,13 +138,16 @@ std::vector<ReportLine> DriveScanParser::GiveBack()
         const Program program = report_.programs[i];
         lines.push_back({program.line, ProgramFoundLine<char>(program.name, program.folder)});
     }
-    lines.insert(lines.end(), report_.errors.begin() + static_cast<std::ptrdiff_t>(firstError_), report_.errors.end());
+    report_.errors.ForEach([&](std::size_t index, std::size_t number) {
+        if (index >= firstError_)
+            given.errorLines.push_back(number);
+    });
     report_.libraries.resize(firstLibrary_);
     report_.programs.resize(firstProgram_);
     report_.errors.resize(firstError_);
     std::sort(lines.begin(), lines.end(), [](const ReportLine& a, const ReportLine& b) { return a.number < b.number; });
     Begin();
-    return lines;
+    return given;
 }
 
 bool DriveScanParser::Complete() const

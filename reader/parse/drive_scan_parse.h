@@ -18,9 +18,14 @@ public:
     void Begin();
     // Takes the line into the report when it fits the scan where it stands; false: nothing taken.
     bool Line(const ReportLineView& line);
-    // Removes from the report what the scan took since Begin and gives back its lines, in order,
-    // as the program wrote them.
-    std::vector<ReportLine> GiveBack();
+    // What the scan gives back: its lines as the program wrote them, in order, then the error lines
+    // after them by their numbers (never a settings file's name, frame or empty line).
+    struct GivenBack {
+        std::vector<ReportLine> lines;
+        NumberRuns errorLines;
+    };
+    // Removes from the report what the scan took since Begin and gives back its lines.
+    GivenBack GiveBack();
     // Whether the lines so far make a whole scan (a report may end here).
     bool Complete() const;
 

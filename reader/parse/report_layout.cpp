@@ -257,11 +257,13 @@ void ReportLayoutParser::TextLine(std::size_t number)
 // The "Scanning..." line and the lines after it were a file's text.
 void ReportLayoutParser::GiveBackScan()
 {
-    std::vector<ReportLine> lines = scan_.GiveBack();
+    DriveScanParser::GivenBack given = scan_.GiveBack();
     SettingsText({scanning_->number, scanning_->text});
     scanning_.reset();
-    for (const ReportLine& line : lines)
+    for (const ReportLine& line : given.lines)
         SettingsText({line.number, line.text});
+    // An error line begins with a lower-case word: plain text, never a frame or a file's name.
+    given.errorLines.ForEach([this](std::size_t, std::size_t number) { TextLine(number); });
 }
 
 // Only a scan entered at a stray heading (a report without the settings files stage) gets here.
@@ -271,12 +273,40 @@ void ReportLayoutParser::ScanLine(const ReportLineView& line)
         report_.unrecognised.push_back(line.number);
 }
 
-void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text)
+void ReportLayoutParser::LongLine(std::size_t number, std::string_view beginning)
+{
+    const ReportLineView line{number, beginning};
+    if (rejected_)
+        return;
+    switch (report_.lastSection) {
+    case ReportSection::kStart:
+        rejected_ = true;  // no line of the program's is this long
+        break;
+    case ReportSection::kErrorBlock:
+        // Longer than the message held: the message is said to go on.
+        errorBlock_->Line(line);
+        break;
+    case ReportSection::kSettingsFiles:
+        if (scanning_)
+            GiveBackScan();
+        TextLine(number);
+        break;
+    default:
+        report_.unrecognised.push_back(number);
+        break;
+    }
+}
+
+void ReportLayoutParser::UnendedLine(std::size_t number, std::string_view text, bool cut)
 {
     const ReportLineView line{number, text};
     report_.unendedLine = line;
     if (rejected_)
         return;
+    if (cut && report_.lastSection == ReportSection::kStart) {
+        rejected_ = true;
+        return;
+    }
     if (report_.lastSection == ReportSection::kStart) {
         // Enough to tell a report from no report; the value it began is not whole.
         if (text.starts_with(kProgramVersionPrefix) || kProgramVersionPrefix.starts_with(text)) {

@@ -21,8 +21,12 @@ public:
     bool TakesPlainText() const;
     // A line that is not ASCII, given when TakesPlainText() said so.
     void TextLine(std::size_t number);
-    // The last line of a report that ends inside it: never taken as a step, a verdict or an item.
-    void UnendedLine(std::size_t number, std::string_view text);
+    // A line longer than the parse holds, by its beginning: text of a settings file, the beginning
+    // of a failed run's message, or a line that fits nowhere; never a line of the layout.
+    void LongLine(std::size_t number, std::string_view beginning);
+    // The last line of a report that ends inside it: never taken as a step, a verdict or an item
+    // (cut: only its beginning is given).
+    void UnendedLine(std::size_t number, std::string_view text, bool cut = false);
     // After the last line: settles the stage that was open and the report's status.
     void End();
 

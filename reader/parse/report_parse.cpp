@@ -22,23 +22,32 @@ void ReportParser::TakeLine(std::string_view bytes)
 {
     ++report_.lineCount;
     const bool ascii = IsAscii(bytes);
+    const bool cut = lines_.Cut();
     codePage_.Line(bytes, ascii);
     // A line of ASCII reads alike in every code page; the others wait until it is known. Most lines
     // pass at once, without a copy.
     if (waiting_.empty() && (ascii || codePage_.Known())) {
         // A settings file's text is converted only where the stage looks into it (an output reads
         // the text back when it writes it); an ASCII line reads alike converted or not.
-        if (ascii)
-            layout_->Line(report_.lineCount, bytes);
-        else if (!layout_->TakesPlainText())
-            layout_->Line(report_.lineCount, Utf8Line(bytes));
-        else
+        if (!ascii && layout_->TakesPlainText())
             layout_->TextLine(report_.lineCount);
+        else
+            PassLine(report_.lineCount, ascii ? bytes : Utf8Line(bytes), cut, false);
         return;
     }
-    waiting_.emplace_back(bytes);
+    waiting_.push_back({std::string(bytes), cut});
     if (codePage_.Known())
         PassWaiting();
+}
+
+void ReportParser::PassLine(std::size_t number, std::string_view utf8, bool cut, bool ended)
+{
+    if (ended)
+        layout_->UnendedLine(number, utf8, cut);
+    else if (cut)
+        layout_->LongLine(number, utf8);
+    else
+        layout_->Line(number, utf8);
 }
 
 void ReportParser::PassWaiting()
@@ -46,11 +55,7 @@ void ReportParser::PassWaiting()
     std::size_t number = report_.lineCount - waiting_.size();
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         ++number;
-        std::string_view utf8 = Utf8Line(waiting_[i]);
-        if (ended_ && i + 1 == waiting_.size())
-            layout_->UnendedLine(number, utf8);
-        else
-            layout_->Line(number, utf8);
+        PassLine(number, Utf8Line(waiting_[i].bytes), waiting_[i].cut, ended_ && i + 1 == waiting_.size());
     }
     waiting_.clear();
 }
@@ -74,7 +79,7 @@ ParsedReport ReportParser::Finish()
         report_.lastLineEnded = false;
         ++report_.lineCount;
         codePage_.Line(line);
-        waiting_.emplace_back(line);
+        waiting_.push_back({std::string(line), lines_.Cut()});
         ended_ = true;
     });
     codePage_.End();

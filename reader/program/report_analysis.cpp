@@ -127,7 +127,7 @@ ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)
         codePage.End();
         return codePage;
     }
-    ReportLineSplitter lines;
+    ReportLineSplitter lines(kLongestLineHeld);  // the header's lines are short
     auto take = [&codePage](std::string_view line) { codePage.Line(line); };
     for (std::string_view piece; !codePage.Final() && !(piece = ReadingReport(file, [&] { return bytes.Next(); })).empty();)
         lines.Feed(piece, take);

@@ -72,8 +72,7 @@ std::optional<Match> ConditionMatcher::operator()(const LineCondition& c) const
     };
     switch (c.in) {
     case LineCondition::Lines::kScanErrors:
-        for (const ReportLine& line : report_.errors)
-            look(line.number, line.text);
+        ReadNumberedLines(report_, report_.errors, look);
         break;
     case LineCondition::Lines::kUnrecognised:
         ReadNumberedLines(report_, report_.unrecognised, look);

@@ -238,7 +238,9 @@ TEST(ReportLines, EveryKindOfLineReadsBackItsFields)
             EXPECT_EQ(r.programs[0].name, name);
             EXPECT_EQ(r.programs[0].folder, folder + "\\");
             ASSERT_EQ(r.errors.size(), 3u);
-            EXPECT_EQ(r.errors[0].text, "-Error scanning directory " + folder + "\\*.*: " + text);
+            std::string firstError;
+            ReadNumberedLines(r, r.errors, [&](std::size_t, std::string_view line) { firstError = line; }, 1);
+            EXPECT_EQ(firstError, "-Error scanning directory " + folder + "\\*.*: " + text);
         }
     }
 }

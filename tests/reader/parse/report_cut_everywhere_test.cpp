@@ -49,8 +49,8 @@ Read ReadOf(const ParsedReport& report)
         read.libraries.push_back(LibraryFoundLine<char>(library.name, library.version, library.folder));
     for (const Program& program : report.programs)
         read.programs.push_back(ProgramFoundLine<char>(program.name, program.folder));
-    for (const ReportLine& error : report.errors)
-        read.errors.push_back(error.text);
+    ReadNumberedLines(report, report.errors,
+                      [&read](std::size_t, std::string_view text) { read.errors.push_back(std::string(text)); });
     if (report.runError) {
         read.step = report.runError->step.text;
         read.message = report.runError->error.text;

@@ -316,3 +316,80 @@ TEST(ReportParse, AsciiLinesOfEveryLength)
         }
     }
 }
+
+// Error lines are kept by their numbers, their texts read back from the report: every line exactly
+// as written (converted from the report's code page), in order; and the error lines of a scan that
+// turns out to be a settings file's text go back into that text.
+TEST(ReportParse, ErrorLinesReadBackExactly)
+{
+    const std::vector<std::string_view> errors = {
+        "-Error scanning directory C:\\Caf\xe9\\*.*: Access is denied.",
+        "-Error scanning drive D:\\: The device is not ready.",
+        "-Unable to get file version of C:\\A\\B.DLL",
+    };
+    struct Case {
+        const char* fault;  // what a wrong read-back would show
+        std::string report;
+        std::vector<std::string> errorTexts;
+        std::string settingsText;
+    };
+    std::vector<std::string_view> scanWithErrors = {"", ""};
+    scanWithErrors.insert(scanWithErrors.end(), errors.begin(), errors.end());
+    std::vector<std::string_view> fakeScan = {"[Read ini files]", "*****", "A.INI", "*****", "Scanning...", "", ""};
+    fakeScan.insert(fakeScan.end(), errors.begin(), errors.end());
+    fakeScan.insert(fakeScan.end(), {"*****", "B.INI", "*****", "x=1", "", ""});
+    const std::vector<Case> cases = {
+        {"an error line's text lost, cut or left unconverted",
+         Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + kScan + Lines(scanWithErrors),
+         {"-Error scanning directory C:\\Caf\u00e9\\*.*: Access is denied.",
+          "-Error scanning drive D:\\: The device is not ready.", "-Unable to get file version of C:\\A\\B.DLL"},
+         "[Main]\r\nLanguage=EN\r\n"},
+        {"a settings file's error-like lines kept as the scan's or dropped from its text",
+         Header() + kProducts + kWriteTests + kVirtualStoreNone + Lines(fakeScan) + kScan,
+         {},
+         "Scanning...\r\n\r\n\r\n-Error scanning directory C:\\Caf\u00e9\\*.*: Access is denied.\r\n"
+         "-Error scanning drive D:\\: The device is not ready.\r\n-Unable to get file version of C:\\A\\B.DLL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ParsedReport r = ParseReport(c.report);
+        EXPECT_EQ(r.status, ReportStatus::kOk);
+        std::vector<std::string> texts;
+        ReadNumberedLines(r, r.errors, [&](std::size_t, std::string_view text) { texts.emplace_back(text); });
+        EXPECT_EQ(texts, c.errorTexts);
+        ASSERT_FALSE(r.settingsFiles.empty());
+        EXPECT_EQ(SettingsFileText(r, r.settingsFiles[0]), c.settingsText);
+    }
+}
+
+// A line longer than the parse holds (a binary file named .INI is one line of its size) is a
+// settings file's text and nothing else: the lines after it keep their numbers and parts, its text
+// reads back whole; elsewhere it fits nowhere, and a failed run's message that long is said to go on.
+TEST(ReportParse, LineLongerThanHeldIsTextOnly)
+{
+    const std::string longText = "x=" + std::string(kLongestLineHeld, '\xe9') + "\r*****\nScanning...";
+    const std::string settings =
+        Lines({"[Read ini files]", "*****", "A.INI", "*****"}) + longText + "\r\n" + Lines({"y=2", "", ""});
+    ParsedReport r = ParseReport(Header() + kProducts + kWriteTests + kVirtualStoreNone + settings + kScan);
+    EXPECT_EQ(r.status, ReportStatus::kOk);
+    ASSERT_EQ(r.settingsFiles.size(), 1u);
+    EXPECT_EQ(r.settingsFiles[0].textLines, 3u);
+    std::string utf8Long = "x=";
+    for (std::size_t i = 0; i < kLongestLineHeld; ++i)
+        utf8Long += "\u00e9";
+    EXPECT_TRUE(SettingsFileText(r, r.settingsFiles[0]) == utf8Long + "\r*****\nScanning...\r\ny=2\r\n");
+    EXPECT_EQ(r.libraries.size(), 1u);
+    EXPECT_TRUE(r.unrecognised.empty());
+
+    ParsedReport inHeader = ParseReport(Header() + std::string(kLongestLineHeld + 1, '-') + "\r\n" + kProducts +
+                                        kWriteTests + kVirtualStoreNone + kSettings + kScan);
+    EXPECT_EQ(inHeader.status, ReportStatus::kOk);
+    EXPECT_EQ(inHeader.unrecognised.size(), 1u);
+
+    ParsedReport failed = ParseReport(Lines({"Unknown error:", "-Step = Header"}) + "-Error = " +
+                                      std::string(kLongestLineHeld * 2, 'm') + "\r\n");
+    ASSERT_TRUE(failed.runError);
+    EXPECT_FALSE(failed.runError->errorWhole);
+    EXPECT_EQ(failed.runError->error.text, std::string(kHeldMessageBytes, 'm'));
+    EXPECT_EQ(failed.runError->errorLastLine, 3u);
+}
