@@ -41,7 +41,7 @@ void WriteSettingsText(std::ostream& out, const ParsedReport& report, const Sett
     ReadSettingsText(
         report, file,
         [&](std::size_t number, std::string_view line) {
-            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
+            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line, LineEnds::kEscaped);
         },
         kPageListBound);
     out << "</pre>";
@@ -55,7 +55,7 @@ void WriteLines(std::ostream& out, const std::vector<ReportLine>& lines, const c
 {
     out << "<pre>";
     for (std::size_t i = 0; i < lines.size() && i < kPageListBound; ++i)
-        out << HtmlEscaped(lines[i].text) << "\n";
+        out << HtmlEscaped(lines[i].text, LineEnds::kEscaped) << "\n";
     out << "</pre>\n";
     if (lines.size() > kPageListBound)
         WriteMoreEntries(out, lines.size() - kPageListBound, what, lines[kPageListBound].number);
