@@ -6,6 +6,7 @@
 #include <future>
 #include <optional>
 
+#include "reader/cli/output_formats.h"
 #include "reader/compare/compare.h"
 #include "reader/base/reader_message.h"
 #include "reader/outputs/changes_text.h"
@@ -54,8 +55,11 @@ ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& k
 // reports count as unreadable in the exit status.
 std::vector<ReportArgument> ReportsOf(const ReaderOptions& options, std::ostream& err, std::vector<int>& statuses)
 {
-    ExpandedReports expanded =
-        ExpandReports(options.reports, options.format->fileEnding ? options.format->fileEnding : "");
+    std::vector<std::string> pageEndings;
+    for (const OutputFormat* format : OutputFormats())
+        if (format->fileEnding)
+            pageEndings.push_back(format->fileEnding);
+    ExpandedReports expanded = ExpandReports(options.reports, pageEndings);
     for (const std::string& folder : expanded.unlisted) {
         WriteReaderMessage(err, "the folder \"" + folder + "\" cannot be listed: the reports in it are not read");
         statuses.push_back(kReaderReportFile);

@@ -125,7 +125,11 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
 int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
               const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal)
 {
-    files_read::StartRun();
+    // Begun and ended here: nothing of one run's files stays for the next (the tests run many).
+    struct RunOfFilesRead {
+        RunOfFilesRead() { files_read::StartRun(); }
+        ~RunOfFilesRead() { files_read::StartRun(); }
+    } filesRead;
     try {
         return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
     } catch (const ReaderFailure& failure) {

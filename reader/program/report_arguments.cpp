@@ -8,14 +8,16 @@
 
 namespace {
 
-bool IsPage(const std::filesystem::path& file, const std::string& pageEnding)
+bool IsPage(const std::filesystem::path& file, const std::vector<std::string>& pageEndings)
 {
-    return !pageEnding.empty() && AsciiUpper(Utf8Of(file.filename())).ends_with(AsciiUpper(pageEnding));
+    const std::string name = AsciiUpper(Utf8Of(file.filename()));
+    return std::any_of(pageEndings.begin(), pageEndings.end(),
+                       [&](const std::string& ending) { return name.ends_with(AsciiUpper(ending)); });
 }
 
 // The files of one folder and its subfolders, one folder listed at a time so that a failure names
 // the one folder and leaves the others to be read.
-void AddFolder(const std::string& name, const std::string& pageEnding, ExpandedReports& expanded)
+void AddFolder(const std::string& name, const std::vector<std::string>& pageEndings, ExpandedReports& expanded)
 {
     const std::filesystem::path given = PathOf(name);
     std::vector<ReportArgument> found;
@@ -32,7 +34,7 @@ void AddFolder(const std::string& name, const std::string& pageEnding, ExpandedR
                 waiting.push_back(entries->path());
             else if (std::filesystem::is_symlink(status) && entries->is_directory(ignored))
                 continue;  // a link to a folder is not followed
-            else if (!IsPage(entries->path(), pageEnding))
+            else if (!IsPage(entries->path(), pageEndings))
                 found.push_back({Utf8Of(entries->path()), entries->path().lexically_relative(given)});
         }
         if (!error)
@@ -49,13 +51,13 @@ void AddFolder(const std::string& name, const std::string& pageEnding, ExpandedR
 
 }  // namespace
 
-ExpandedReports ExpandReports(const std::vector<std::string>& arguments, const std::string& pageEnding)
+ExpandedReports ExpandReports(const std::vector<std::string>& arguments, const std::vector<std::string>& pageEndings)
 {
     ExpandedReports expanded;
     for (const std::string& name : arguments) {
         std::error_code error;
         if (std::filesystem::is_directory(PathOf(name), error))
-            AddFolder(name, pageEnding, expanded);
+            AddFolder(name, pageEndings, expanded);
         else
             expanded.reports.push_back({name, PathOf(name).filename()});
     }
