@@ -8,5 +8,9 @@
 // name is taken; throws std::system_error for any other failure.
 std::optional<int> CreateNewFile(const std::filesystem::path& path);
 
+// The system's exclusive creation, mode owner read and write: a descriptor, or -1 with errno set.
+// One file per platform.
+int OpenNewFileExclusively(const std::filesystem::path& path);
+
 // The permission bits a file made by this process gets when nothing is said (the umask's).
 std::filesystem::perms PermissionsOfNewFile();

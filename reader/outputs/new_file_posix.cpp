@@ -1,19 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <system_error>
-
 #include "reader/outputs/new_file.h"
 
-std::optional<int> CreateNewFile(const std::filesystem::path& path)
+int OpenNewFileExclusively(const std::filesystem::path& path)
 {
-    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-    if (file >= 0)
-        return file;
-    if (errno == EEXIST)
-        return std::nullopt;
-    throw std::system_error(errno, std::generic_category());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
 std::filesystem::perms PermissionsOfNewFile()

@@ -2,21 +2,13 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <system_error>
-
 #include "reader/outputs/new_file.h"
 
 // _O_EXCL is CreateFileW's CREATE_NEW. Who may read the file is the folder's inherited access
 // list, as for any file made on Windows; the read-only bit is all the permission bits carry.
-std::optional<int> CreateNewFile(const std::filesystem::path& path)
+int OpenNewFileExclusively(const std::filesystem::path& path)
 {
-    int file = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (file >= 0)
-        return file;
-    if (errno == EEXIST)
-        return std::nullopt;
-    throw std::system_error(errno, std::generic_category());
+    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 std::filesystem::perms PermissionsOfNewFile()

@@ -9,6 +9,9 @@
 #include "report/cipher.h"
 #include "tests/reader/reader_scratch.h"
 
+// What follows a usage error's message.
+inline const std::string kUsageHint = "Try 'dorvex-read --help'.\n";
+
 // A scratch folder where reports are saved enciphered, as the program writes them, and the reader
 // run on them with the right key in its environment.
 class SavedReportsScratch : public ReaderScratch {
@@ -18,10 +21,10 @@ protected:
         environment = {{"DORVEX_REPORT_KEY", kKey}};
     }
 
-    std::string Save(const std::string& name, const std::string& plain)
+    std::string Save(const std::string& name, const std::string& plain, const std::string& key = kKey)
     {
         std::filesystem::create_directories((folder / name).parent_path());
-        return WriteFile(name, EncryptReport(plain, kKey, "", "SHA1"));
+        return WriteFile(name, EncryptReport(plain, key, "", "SHA1"));
     }
 
     ReaderResult Run(const std::vector<std::string>& args, const std::string& defaultKeyFile = "")

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kUsageHint = "Try 'dorvex-read --help'.\n";
-
 class FilesRead : public SavedReportsScratch {
 protected:
     FilesRead() : SavedReportsScratch("dorvex-files-read-test") {}
