@@ -9,7 +9,7 @@
 #include "reader/base/files_read.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
-#include "reader/outputs/new_file.h"
+#include "reader/outputs/output_new_file.h"
 #include "reader/outputs/output_interrupt_cleanup.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "reader/outputs/new_file.h"
+#include "reader/outputs/output_new_file.h"
 
 // _O_EXCL is CreateFileW's CREATE_NEW. Who may read the file is the folder's inherited access
 // list, as for any file made on Windows; the read-only bit is all the permission bits carry.

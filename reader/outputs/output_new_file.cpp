@@ -1,4 +1,4 @@
-#include "reader/outputs/new_file.h"
+#include "reader/outputs/output_new_file.h"
 
 #include <cerrno>
 #include <system_error>

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "reader/outputs/new_file.h"
+#include "reader/outputs/output_new_file.h"
 
 int OpenNewFileExclusively(const std::filesystem::path& path)
 {
