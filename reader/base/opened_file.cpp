@@ -1,6 +1,6 @@
 #include "reader/base/opened_file.h"
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +24,21 @@ OpenedFileStream::Buffer::int_type OpenedFileStream::Buffer::underflow()
     offset_ += count;
     setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
     return count == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
+std::streamsize OpenedFileStream::Buffer::xsgetn(char* to, std::streamsize count)
+{
+    std::streamsize done = std::min<std::streamsize>(egptr() - gptr(), count);
+    std::copy(gptr(), gptr() + done, to);
+    gbump(static_cast<int>(done));
+    while (done < count) {
+        std::size_t got = file_->ReadAt(offset_, to + done, static_cast<std::size_t>(count - done));
+        if (got == 0)
+            break;
+        offset_ += got;
+        done += static_cast<std::streamsize>(got);
+    }
+    return done;
 }
 
 std::string WholeTextOf(const OpenedFile& file)

@@ -64,6 +64,8 @@ private:
 
     protected:
         int_type underflow() override;
+        // A large read goes straight into the caller's buffer: no second copy of the report.
+        std::streamsize xsgetn(char* to, std::streamsize count) override;
 
     private:
         std::shared_ptr<const OpenedFile> file_;
