@@ -110,7 +110,7 @@ Utf8Char Utf8CharAt(std::string_view text)
 bool IsEscapedCodePoint(char32_t code)
 {
     return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 void EscapeControls(std::string_view utf8, std::string& out, LineEnds lineEnds)

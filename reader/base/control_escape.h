@@ -12,7 +12,8 @@
 enum class LineEnds { kKept, kEscaped };
 
 // Appends utf8 to out as it may be shown: C0 controls (but tab, and CR and LF when kept) and DEL
-// as \x1b; C1 controls (U+0080 to U+009F, which some terminals obey too) and the bidirectional
+// as \x1b; C1 controls (U+0080 to U+009F, which some terminals obey too), the line and paragraph
+// separators (U+2028, U+2029: line ends to some consumers, as CR and LF) and the bidirectional
 // controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \u009b; each ill-formed
 // piece of UTF-8 (a stray byte, a surrogate, a sequence above U+10FFFF) as U+FFFD, one per
 // maximal ill-formed part, as the JSON writer replaces it. utf8 must hold whole characters.
@@ -38,6 +39,6 @@ struct Utf8Char {
 };
 Utf8Char Utf8CharAt(std::string_view text);
 
-// The code points above ASCII that every output shows as a \u escape: the C1 controls and the
-// bidirectional controls.
+// The code points above ASCII that every output shows as a \u escape: the C1 controls, the line
+// and paragraph separators and the bidirectional controls. The one list for every mode.
 bool IsEscapedCodePoint(char32_t code);

@@ -1,11 +1,12 @@
 #include "reader/cli/report_key_source.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <optional>
 #include <string_view>
 
+#include "reader/base/files_read.h"
+#include "reader/base/opened_file.h"
 #include "reader/base/reader_failure.h"
 
 namespace {
@@ -27,16 +28,19 @@ std::string Trimmed(std::string_view text)
 
 std::optional<std::string> ReadKeyFile(const std::string& name)
 {
-    std::filesystem::path path(std::u8string(name.begin(), name.end()));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::string text;
+    try {
+        OpenedFile file(std::filesystem::path(std::u8string(name.begin(), name.end())));
+        if (file.kind() != OpenedFile::Kind::kRegular)
+            return std::nullopt;
+        // No output may replace the key file, whatever it was named on the command line.
+        files_read::Add(file.identity(), "the key file \"" + name + "\"");
+        text = WholeTextOf(file);
+    } catch (const OpenedFile::OpenFailure&) {
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    } catch (const std::runtime_error&) {
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
+    }
     std::string_view key = text;
     if (key.substr(0, kUtf8Mark.size()) == kUtf8Mark)
         key.remove_prefix(kUtf8Mark.size());

@@ -65,18 +65,23 @@ void WidenEntities(std::string& out, std::size_t from)
     }
 }
 
+void AppendEscaped(std::string_view text, std::string& out, LineEnds lineEnds)
+{
+    const std::size_t from = out.size();
+    EscapeControls(text, out, lineEnds);
+    WidenEntities(out, from);
+}
+
 }  // namespace
 
 void AppendHtmlEscaped(std::string_view text, std::string& out)
 {
-    const std::size_t from = out.size();
-    EscapeControls(text, out);
-    WidenEntities(out, from);
+    AppendEscaped(text, out, LineEnds::kKept);
 }
 
-std::string HtmlEscaped(std::string_view text)
+std::string HtmlEscaped(std::string_view text, LineEnds lineEnds)
 {
     std::string out;
-    AppendHtmlEscaped(text, out);
+    AppendEscaped(text, out, lineEnds);
     return out;
 }

@@ -41,7 +41,7 @@ void WriteSettingsText(std::ostream& out, const ParsedReport& report, const Sett
     ReadSettingsText(
         report, file,
         [&](std::size_t number, std::string_view line) {
-            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line);
+            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line, LineEnds::kEscaped);
         },
         kPageListBound);
     out << "</pre>";
@@ -62,7 +62,7 @@ void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const Num
         [&](std::size_t number, std::string_view text) {
             if (numbered)
                 out << "line " << number << ": ";
-            out << HtmlEscaped(text) << "\n";
+            out << HtmlEscaped(text, LineEnds::kEscaped) << "\n";
         },
         kPageListBound);
     out << "</pre>\n";

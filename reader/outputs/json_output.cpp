@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "reader/base/control_escape.h"
 #include "reader/compare/report_sections.h"
 #include "reader/findings/evidence_quote.h"
 #include "reader/model/header_fields.h"
@@ -366,9 +367,7 @@ std::string JsonLineText(const nlohmann::ordered_json& value)
             code = 0x061C, length = 2;
         } else if (c == 0xE2 && (at(i + 1) == 0x80 || at(i + 1) == 0x81) && at(i + 2) >= 0x80 && at(i + 2) <= 0xBF) {
             unsigned candidate = 0x2000 + ((at(i + 1) & 0x3F) << 6) + (at(i + 2) & 0x3F);
-            bool shown = candidate == 0x200E || candidate == 0x200F || (candidate >= 0x2028 && candidate <= 0x202E) ||
-                         (candidate >= 0x2066 && candidate <= 0x2069);
-            if (shown)
+            if (IsEscapedCodePoint(candidate))
                 code = candidate, length = 3;
         }
         if (code == 0) {

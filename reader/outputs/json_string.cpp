@@ -43,12 +43,6 @@ std::string_view ShortEscape(unsigned char c)
     }
 }
 
-bool IsJsonEscaped(char32_t code)
-{
-    // U+2028 and U+2029 end lines for some consumers, which must still see one object per line.
-    return IsEscapedCodePoint(code) || code == 0x2028 || code == 0x2029;
-}
-
 }  // namespace
 
 void AppendJsonStringBody(std::string_view text, std::string& out)
@@ -85,7 +79,7 @@ void AppendJsonStringBody(std::string_view text, std::string& out)
             }
         }
         Utf8Char c = Utf8CharAt(text.substr(at));
-        if (!c.valid || IsJsonEscaped(c.code)) {
+        if (!c.valid || IsEscapedCodePoint(c.code)) {
             flushRun();
             if (c.valid)
                 AppendUnicodeEscape(c.code, out);

@@ -17,9 +17,15 @@ using Char = std::filesystem::path::value_type;
 // Set before the handler can run and only read by it: the handler may call nothing that allocates.
 Char gTemporary[4096];
 volatile std::sig_atomic_t gArmed = 0;
+// Ctrl+C, a kill, a closed terminal or SSH session, Ctrl+\.
+#ifdef _WIN32
 const int kSignals[] = {SIGINT, SIGTERM};
+#else
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
+constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 using Handler = void (*)(int);
-Handler gBefore[2] = {SIG_DFL, SIG_DFL};
+Handler gBefore[kSignalCount] = {};
 bool gInstalled = false;
 
 extern "C" void RemoveTemporaryAndEnd(int signal)
@@ -45,7 +51,7 @@ void RemoveOnInterrupt(const std::filesystem::path& temporary)
         return;  // longer than any path the system opens
     std::memcpy(gTemporary, name.c_str(), (name.size() + 1) * sizeof(Char));
     if (!gInstalled) {
-        for (std::size_t i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < kSignalCount; ++i) {
             gBefore[i] = std::signal(kSignals[i], RemoveTemporaryAndEnd);
             if (gBefore[i] == SIG_IGN)  // ignored by whoever started the reader: stays so
                 std::signal(kSignals[i], SIG_IGN);
@@ -60,7 +66,7 @@ void KeepOnInterrupt()
     gArmed = 0;
     if (!gInstalled)
         return;
-    for (std::size_t i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < kSignalCount; ++i)
         std::signal(kSignals[i], gBefore[i]);
     gInstalled = false;
 }

@@ -1,16 +1,23 @@
 #include "reader/outputs/output_target.h"
 
+#include <ext/stdio_filebuf.h>
+
+#include <cstdio>
 #include <random>
 #include <system_error>
 
+#include "reader/base/files_read.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
+#include "reader/outputs/output_new_file.h"
 #include "reader/outputs/output_interrupt_cleanup.h"
 
 namespace {
 
 // The longest file name (not path) that Linux and Windows file systems take.
 constexpr std::size_t kLongestName = 255;
+// Fresh names tried before the folder is taken to be unwritable.
+constexpr int kNameTries = 100;
 
 // -o through a link writes the file it points to, and keeps the link.
 std::filesystem::path WrittenThrough(const std::filesystem::path& named, const std::string& name)
@@ -24,25 +31,16 @@ std::filesystem::path WrittenThrough(const std::filesystem::path& named, const s
     return target;
 }
 
-// NAME.part beside the target; a short name of its own in the same folder when NAME is too long
-// for the suffix, or when NAME.part is there as something other than a file (a link, which the
-// write would follow).
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target)
+// A fresh name beside the target: NAME.<random>.part, shorter when NAME is too long for the suffix.
+std::filesystem::path FreshNameBeside(const std::filesystem::path& target, std::random_device& random)
 {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
     std::filesystem::path partial = target;
-    partial += ".part";
-    std::error_code error;
-    auto status = std::filesystem::symlink_status(partial, error);
-    bool usable = partial.filename().native().size() <= kLongestName &&
-                  (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status));
-    if (usable)
+    partial += std::string(".") + digits + ".part";
+    if (partial.filename().native().size() <= kLongestName)
         return partial;
-    std::random_device random;
-    for (;;) {
-        std::filesystem::path shorter = target.parent_path() / ("dorvex-read-" + std::to_string(random()) + ".part");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(shorter, error)))
-            return shorter;
-    }
+    return target.parent_path() / (std::string("dorvex-read-") + digits + ".part");
 }
 
 }  // namespace
@@ -53,35 +51,55 @@ OutputTarget::OutputTarget(const std::optional<std::string>& file, std::ostream&
         return;
     name_ = "the output file \"" + *file + "\"";
     target_ = WrittenThrough(PathOf(*file), name_);
+    RefuseFileRead();
     std::error_code error;
     const auto status = std::filesystem::status(target_, error);
-    const bool special = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-    if (!special)
-        partial_ = TemporaryBeside(target_);
-    file_.open(special ? target_ : partial_, std::ios::binary | std::ios::trunc);
-    if (!file_)
-        throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
-    out_ = &file_;
-    if (partial_.empty())
-        return;
-    RemoveOnInterrupt(partial_);
-    // The new text is never more readable than what it replaces; a new file gets the umask's bits.
-    std::error_code kept;
-    if (std::filesystem::exists(status))
-        std::filesystem::permissions(partial_, status.permissions(), kept);
-    if (kept) {
-        file_.close();
-        std::filesystem::remove(partial_, kept);
-        KeepOnInterrupt();
-        throw ReaderFailure{kReaderOutput, name_ + " cannot be written: its permissions cannot be kept"};
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        buffer_ = std::make_unique<std::filebuf>();
+        if (!buffer_->open(target_, std::ios::out | std::ios::binary | std::ios::trunc))
+            throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
+    } else {
+        CreateTemporary();
     }
+    file_.rdbuf(buffer_.get());
+    out_ = &file_;
+}
+
+void OutputTarget::CreateTemporary()
+{
+    std::random_device random;
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        std::filesystem::path partial = FreshNameBeside(target_, random);
+        std::optional<int> handle;
+        try {
+            handle = CreateNewFile(partial);
+        } catch (const std::system_error&) {
+            throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
+        }
+        if (!handle)
+            continue;  // taken, by whoever: left alone
+        partial_ = partial;
+        RemoveOnInterrupt(partial_);
+        buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(*handle, std::ios::out | std::ios::binary);
+        return;
+    }
+    throw ReaderFailure{kReaderOutput, name_ + " cannot be written: no fresh name for its temporary file"};
+}
+
+void OutputTarget::RefuseFileRead() const
+{
+    std::optional<FileIdentity> identity = IdentityOf(target_);
+    if (!identity)
+        return;
+    if (std::optional<std::string> read = files_read::Which(*identity))
+        throw ReaderFailure{kReaderUsage, name_ + " is " + *read + ": it would be replaced; choose another -o"};
 }
 
 OutputTarget::~OutputTarget()
 {
     if (partial_.empty())
         return;
-    file_.close();
+    buffer_.reset();
     std::error_code ignored;
     std::filesystem::remove(partial_, ignored);
     KeepOnInterrupt();
@@ -91,12 +109,23 @@ void OutputTarget::Close()
 {
     if (!out_->flush())
         throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
+    if (!buffer_)
+        return;
+    const bool closed = buffer_->close() != nullptr;
+    if (!closed)
+        throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
     if (partial_.empty())
         return;
-    file_.close();
+    // A report read since the output was opened may be the target.
+    RefuseFileRead();
+    // The new text is never more readable than what it replaces; a new file gets the umask's bits.
     std::error_code error;
-    if (file_.fail())
-        throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
+    const auto status = std::filesystem::status(target_, error);
+    const auto permissions =
+        std::filesystem::is_regular_file(status) ? status.permissions() : PermissionsOfNewFile();
+    std::filesystem::permissions(partial_, permissions, error);
+    if (error)
+        throw ReaderFailure{kReaderOutput, name_ + " cannot be written: its permissions cannot be kept"};
     std::filesystem::rename(partial_, target_, error);
     if (error)
         throw ReaderFailure{kReaderOutput, name_ + " cannot be written: " + error.message()};

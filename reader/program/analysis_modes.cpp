@@ -6,18 +6,19 @@
 #include <future>
 #include <optional>
 
+#include "reader/cli/output_formats.h"
 #include "reader/compare/compare.h"
 #include "reader/base/reader_message.h"
 #include "reader/outputs/changes_text.h"
 #include "reader/outputs/output_target.h"
 #include "reader/outputs/output_visible_text.h"
 #include "reader/outputs/page_names.h"
-#include "reader/outputs/same_file_check.h"
 #include "reader/outputs/write_behind.h"
 #include "reader/program/reader.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 #include "reader/program/report_analysis.h"
+#include "reader/program/progress_line.h"
 #include "reader/program/report_arguments.h"
 
 namespace {
@@ -42,74 +43,87 @@ int ExitStatusOf(const AnalysedReport& analysed)
     return analysed.report->cutShort ? kReaderCutShort : kReaderOk;
 }
 
-class Progress {
-public:
-    Progress(std::ostream& err, std::size_t total, bool shown) : err_(err), total_(total), shown_(shown) {}
-    ~Progress()
-    {
-        if (shown_ && done_ > 0)
-            err_ << "\n";
-    }
-    void Next()
-    {
-        if (shown_)
-            err_ << "\rdorvex-read: " << ++done_ << " of " << total_ << " reports" << std::flush;
-    }
-
-private:
-    std::ostream& err_;
-    std::size_t total_;
-    bool shown_;
-    std::size_t done_ = 0;
-};
-
-// The report's whole text, read again from its file, for a format that shows it.
+// The report's whole text, read again through its handle, for a format that shows it.
 ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& key)
 {
     return [&analysed, &key](CharacterForm form, const std::function<void(std::string_view)>& write) {
-        StreamReportText(analysed.file, key, analysed.report->codePage, form, write);
+        StreamReportText(*analysed.opened, key, analysed.report->codePage, form, write);
     };
 }
 
-// Every report one after the other into one output (-o FILE or standard output).
+// The reports that arguments stand for; a subfolder that could not be listed is named, and its
+// reports count as unreadable in the exit status.
+std::vector<ReportArgument> ReportsOf(const ReaderOptions& options, std::ostream& err, std::vector<int>& statuses)
+{
+    std::vector<std::string> pageEndings;
+    for (const OutputFormat* format : OutputFormats())
+        if (format->fileEnding)
+            pageEndings.push_back(format->fileEnding);
+    ExpandedReports expanded = ExpandReports(options.reports, pageEndings);
+    for (const std::string& folder : expanded.unlisted) {
+        WriteReaderMessage(err, "the folder \"" + folder + "\" cannot be listed: the reports in it are not read");
+        statuses.push_back(kReaderReportFile);
+    }
+    return std::move(expanded.reports);
+}
+
+// -o names a folder when it ends in a separator or is one already.
+bool IsFolderOutput(const std::optional<std::string>& output)
+{
+    if (!output || output->empty())
+        return false;
+    const char last = output->back();
+    std::error_code error;
+    return last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator) ||
+           std::filesystem::is_directory(PathOf(*output), error);
+}
+
+// Every report one after the other into one output (-o FILE or standard output), opened when the
+// first report is read: a run with nothing to write leaves nothing behind.
 int ReportsToOneOutput(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out, std::ostream& err,
                        bool outputIsTerminal)
 {
     const OutputFormat& format = *options.format;
-    std::vector<std::string> reports = FilesOf(ExpandReports(options.reports));
-    RefuseOutputOverReport(options.output, reports);
-    OutputTarget output(options.output, out);
-    WriteBehindStream sink(output.stream());
-    Progress progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     std::vector<int> statuses;
+    const std::vector<std::string> reports = FilesOf(ReportsOf(options, err, statuses));
+    std::optional<OutputTarget> output;
+    std::optional<WriteBehindStream> sink;
+    ProgressLine progress(err, reports.size(), reports.size() >= kManyReports && (options.output || !outputIsTerminal));
     for (const std::string& file : reports) {
         AnalysedReport analysed = AnalyseReport(file, key, options.codePage, rules);
+        if (!output) {
+            output.emplace(options.output, out);
+            sink.emplace(output->stream());
+        }
         if (analysed.WasRead())
-            format.writeReport(sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
+            format.writeReport(*sink, file, *analysed.report, analysed.findings, ReportText(analysed, key));
         else
-            format.writeUnread(sink, file, analysed.failureStatus, analysed.reason);
+            format.writeUnread(*sink, file, analysed.failureStatus, analysed.reason);
         if (reports.size() > 1)
-            sink << format.betweenReports;
+            *sink << format.betweenReports;
         // Someone reading at a terminal sees each report as it is done, not a piece at a time.
         if (outputIsTerminal && !options.output)
-            sink.flush();
+            sink->flush();
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
     }
-    sink.Finish();
-    output.Close();
+    if (output) {
+        sink->Finish();
+        output->Close();
+    }
     return ExitStatusOf(statuses);
 }
 
 // A file per report: to -o FILE (or standard output) for one report, into the folder -o names for
-// several, each file named after its report's path below the folder given. A file that cannot be
-// written is named on standard error and the others are still written.
+// several (or for one, when -o ends in a separator or is a folder), each file named after its
+// report's path below the folder given. A file that cannot be written is named on standard error
+// and the others are still written.
 int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out, std::ostream& err)
 {
     const OutputFormat& format = *options.format;
-    std::vector<ReportArgument> reports = ExpandReports(options.reports);
-    const std::vector<std::string> files = FilesOf(reports);
-    const bool intoFolder = reports.size() > 1;
+    std::vector<int> statuses;
+    const std::vector<ReportArgument> reports = ReportsOf(options, err, statuses);
+    const bool intoFolder = reports.size() > 1 || IsFolderOutput(options.output);
     if (intoFolder && !options.output)
         throw ReaderFailure{kReaderUsage,
                             std::string(format.option) + " with several reports needs -o FOLDER for their pages"};
@@ -119,18 +133,15 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
         throw ReaderFailure{kReaderUsage, std::string(format.option) +
                                               " with several reports writes one page each into a folder: \"" +
                                               *options.output + "\" is not a folder"};
-    if (!intoFolder)
-        RefuseOutputOverReport(options.output, files);
-    Progress progress(err, reports.size(), reports.size() >= kManyReports);
+    ProgressLine progress(err, reports.size(), reports.size() >= kManyReports);
     PageNames pageNames(format.fileEnding);
-    std::vector<int> statuses;
     for (const ReportArgument& report : reports) {
         const std::string& file = report.file;
         AnalysedReport analysed = AnalyseReport(file, key, options.codePage, rules);
         statuses.push_back(ExitStatusOf(analysed));
         progress.Next();
         if (!analysed.WasRead()) {
-            WriteReaderMessage(err, "\"" + file + "\": " + analysed.reason);
+            progress.Say("\"" + file + "\": " + analysed.reason);
             continue;
         }
         try {
@@ -138,7 +149,6 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
             if (intoFolder) {
                 std::filesystem::path path = PathOf(*options.output) / pageNames.For(report.belowGiven);
                 target = Utf8Of(path);
-                RefuseOutputOverReport(target, files);
                 std::filesystem::create_directories(path.parent_path(), error);
             }
             OutputTarget output(target, out);
@@ -149,7 +159,7 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
         } catch (const ReaderFailure& failure) {
             if (!intoFolder)
                 throw;
-            WriteReaderMessage(err, failure.message);
+            progress.Say(failure.message);
             statuses.push_back(failure.status);
         }
     }
@@ -158,7 +168,6 @@ int FilePerReport(const ReaderOptions& options, const RuleSet& rules, const std:
 
 int Compare(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& out)
 {
-    RefuseOutputOverReport(options.output, options.reports);
     // The two reports are read at once, each on its own: nothing is shared but the rules, which
     // are only read.
     std::future<AnalysedReport> later = std::async(std::launch::async, [&] {

@@ -1,13 +1,13 @@
 #include "reader/program/reader.h"
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "common/error.h"
 #include "reader/cli/command_line.h"
 #include "reader/outputs/output_target.h"
-#include "reader/outputs/same_file_check.h"
+#include "reader/base/files_read.h"
 #include "reader/base/reader_message.h"
 #include "reader/base/reader_failure.h"
 #include "reader/cli/report_key_source.h"
@@ -53,14 +53,14 @@ int CheckRules(const ReaderOptions& options, const EnvironmentLookup& environmen
 }
 
 // The code page of the plain text: as given, else told from the report as the other modes tell it.
-unsigned PlainTextCodePage(const ReaderOptions& options, const std::string& name, const std::string& key,
+unsigned PlainTextCodePage(const ReaderOptions& options, const ReportFile& report, const std::string& key,
                            std::ostream& err)
 {
     if (options.codePage)
         return *options.codePage;
     if (options.raw)
         return 1252;  // unused: the bytes go out as they are
-    ReportCodePage codePage = CodePageOfReport(name, key);
+    ReportCodePage codePage = CodePageOfReport(report, key);
     // Only the reader's own words: nothing of the report's text goes into the message.
     if (codePage.CodePage() != 1252)
         WriteReaderMessage(err, "code page " + std::to_string(codePage.CodePage()) + " (" +
@@ -101,14 +101,14 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
         return RunAnalysisMode(options, rules, key, out, err, outputIsTerminal);
     }
     const std::string& name = TheOneReport(options);
-    RefuseOutputOverReport(options.output, {name});
-    std::ifstream cipher = OpenReport(name);
+    const ReportFile report(name);
     std::string key = FindReportKey(options, environment, defaultKeyFile);
 
-    unsigned codePage = PlainTextCodePage(options, name, key, err);
+    unsigned codePage = PlainTextCodePage(options, report, key, err);
+    std::unique_ptr<std::istream> cipher = report.Reading();
     std::optional<ReportTextStream> text;
     try {
-        text.emplace(cipher, key, ReportTextOptions{codePage, options.raw});
+        text.emplace(*cipher, key, ReportTextOptions{codePage, options.raw});
     } catch (const Error& error) {
         throw ReaderFailure{kReaderUsage, error.what()};
     }
@@ -140,6 +140,11 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
 int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
               const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal)
 {
+    // Begun and ended here: nothing of one run's files stays for the next (the tests run many).
+    struct RunOfFilesRead {
+        RunOfFilesRead() { files_read::StartRun(); }
+        ~RunOfFilesRead() { files_read::StartRun(); }
+    } filesRead;
     try {
         return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
     } catch (const ReaderFailure& failure) {

@@ -1,7 +1,5 @@
 #include "reader/program/report_analysis.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -19,18 +17,16 @@
 
 namespace {
 
-bool ReadAheadPays(const std::string& file)
+bool ReadAheadPays(const ReportFile& report)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    return !error && size >= kReadAheadFromBytes;
+    return report.size() >= kReadAheadFromBytes;
 }
 
 // Each piece that next gives, to take; for a large report got ahead on a thread of its own.
-void ForEachPiece(const std::string& file, const PiecesReadAhead::Source& next,
+void ForEachPiece(const ReportFile& report, const PiecesReadAhead::Source& next,
                   const std::function<void(std::string_view)>& take)
 {
-    if (!ReadAheadPays(file)) {
+    if (!ReadAheadPays(report)) {
         for (std::string_view piece; !(piece = next()).empty();)
             take(piece);
         return;
@@ -40,25 +36,25 @@ void ForEachPiece(const std::string& file, const PiecesReadAhead::Source& next,
         take(piece);
 }
 
-// The report's lines read again from its file: the parse keeps no texts of them.
-std::shared_ptr<const ReportLineSource> LinesOfReport(const std::string& file, const std::string& key,
+// The report's lines read again through its handle: the parse keeps no texts of them.
+std::shared_ptr<const ReportLineSource> LinesOfReport(const ReportFile& report, const std::string& key,
                                                       unsigned codePage)
 {
-    return std::make_shared<DecipheredLineSource>(codePage, [file, key] {
+    return std::make_shared<DecipheredLineSource>(codePage, [report, key] {
         struct Reading {
-            std::ifstream cipher;
+            std::unique_ptr<std::istream> cipher;
             ReportTextStream bytes;
             std::unique_ptr<PiecesReadAhead> ahead;  // last: stopped before the stream goes
-            Reading(const std::string& file, const std::string& key)
-                : cipher(OpenReport(file)), bytes(cipher, key, ReportTextOptions{1252, true})
+            Reading(const ReportFile& report, const std::string& key)
+                : cipher(report.Reading()), bytes(*cipher, key, ReportTextOptions{1252, true})
             {
             }
         };
-        auto reading = std::make_shared<Reading>(file, key);
-        PiecesReadAhead::Source next = [reading = reading.get(), file] {
-            return ReadingReport(file, [&] { return reading->bytes.Next(); });
+        auto reading = std::make_shared<Reading>(report, key);
+        PiecesReadAhead::Source next = [reading = reading.get(), name = report.name()] {
+            return ReadingReport(name, [&] { return reading->bytes.Next(); });
         };
-        if (!ReadAheadPays(file))
+        if (!ReadAheadPays(report))
             return DecipheredLineSource::Pieces([reading, next] { return next(); });
         reading->ahead = std::make_unique<PiecesReadAhead>(next);
         return DecipheredLineSource::Pieces([reading] { return reading->ahead->Next(); });
@@ -69,8 +65,8 @@ std::shared_ptr<const ReportLineSource> LinesOfReport(const std::string& file, c
 // parse keeps no text for them, and deciphering again costs little.
 void QuoteEvidenceFromReport(AnalysedReport& analysed, const std::string& key)
 {
-    std::ifstream cipher = OpenReport(analysed.file);
-    ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+    std::unique_ptr<std::istream> cipher = analysed.opened->Reading();
+    ReportTextStream bytes(*cipher, key, ReportTextOptions{1252, true});
     QuoteEvidence(analysed.findings, analysed.report->codePage,
                   [&] { return ReadingReport(analysed.file, [&] { return bytes.Next(); }); });
 }
@@ -82,17 +78,18 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
 {
     AnalysedReport analysed{file};
     try {
-        std::ifstream cipher = OpenReport(file);
-        ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+        const ReportFile& report = analysed.opened.emplace(file);
+        std::unique_ptr<std::istream> cipher = report.Reading();
+        ReportTextStream bytes(*cipher, key, ReportTextOptions{1252, true});
         if (!ReadingReport(file, [&] { return bytes.BeginsLikeReport(); }))
             throw ReaderFailure{kReaderNotAReport, "it does not decipher to a report: the key is wrong or the file "
                                                    "is not a Dorvex report"};
         ReportParser parser(codePage);
         ForEachPiece(
-            file, [&] { return ReadingReport(file, [&] { return bytes.Next(); }); },
+            report, [&] { return ReadingReport(file, [&] { return bytes.Next(); }); },
             [&](std::string_view piece) { parser.Feed(piece); });
         analysed.report = parser.Finish();
-        analysed.report->lines = LinesOfReport(file, key, analysed.report->codePage);
+        analysed.report->lines = LinesOfReport(report, key, analysed.report->codePage);
         analysed.findings = DeriveFindings(*analysed.report);
         // The rules look at the built-in findings, then stand among them in the same order.
         std::vector<Finding> ruleFindings = MatchRules(rules, *analysed.report, analysed.findings);
@@ -109,18 +106,19 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
     return analysed;
 }
 
-void StreamReportText(const std::string& file, const std::string& key, unsigned codePage, CharacterForm form,
+void StreamReportText(const ReportFile& report, const std::string& key, unsigned codePage, CharacterForm form,
                       const std::function<void(std::string_view)>& write)
 {
-    std::ifstream cipher = OpenReport(file);
-    ReportTextStream text(cipher, key, ReportTextOptions{codePage, false, form});
-    ForEachPiece(file, [&] { return ReadingReport(file, [&] { return text.Next(); }); }, write);
+    std::unique_ptr<std::istream> cipher = report.Reading();
+    ReportTextStream text(*cipher, key, ReportTextOptions{codePage, false, form});
+    ForEachPiece(report, [&] { return ReadingReport(report.name(), [&] { return text.Next(); }); }, write);
 }
 
-ReportCodePage CodePageOfReport(const std::string& file, const std::string& key)
+ReportCodePage CodePageOfReport(const ReportFile& report, const std::string& key)
 {
-    std::ifstream cipher = OpenReport(file);
-    ReportTextStream bytes(cipher, key, ReportTextOptions{1252, true});
+    std::unique_ptr<std::istream> cipher = report.Reading();
+    ReportTextStream bytes(*cipher, key, ReportTextOptions{1252, true});
+    const std::string& file = report.name();
     ReportCodePage codePage(std::nullopt);
     // What is no report gets the western default; reading it again tells why it is none.
     if (!ReadingReport(file, [&] { return bytes.BeginsLikeReport(); })) {

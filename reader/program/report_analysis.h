@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reader/codepage/code_page.h"
+#include "reader/decipher/report_file.h"
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
 #include "reader/rules/rule.h"
@@ -15,6 +16,7 @@
 // deciphered piece by piece into the parser, with its findings; or why it could not be read.
 struct AnalysedReport {
     std::string file;
+    std::optional<ReportFile> opened;  // kept open while the report is written out
     int exitStatus = 0;          // a ReaderExit: kReaderReportFile or kReaderNotAReport when unread
     std::string failureStatus;   // "unreadable" or "not-a-report" when unread
     std::string reason;          // for people, when unread
@@ -31,10 +33,10 @@ AnalysedReport AnalyseReport(const std::string& file, const std::string& key, st
 
 // The report's code page told the way the parser tells it (ReportCodePage), for the plain text:
 // reads the deciphered report as far as it takes, without keeping it.
-ReportCodePage CodePageOfReport(const std::string& file, const std::string& key);
+ReportCodePage CodePageOfReport(const ReportFile& report, const std::string& key);
 
 // Reads the report's text again, in its code page as UTF-8 with control characters made visible and
 // each character in form, and hands it on in pieces (a large report's got ahead on a thread of its
 // own): the web page ends with it without the text being held in memory.
-void StreamReportText(const std::string& file, const std::string& key, unsigned codePage, CharacterForm form,
+void StreamReportText(const ReportFile& report, const std::string& key, unsigned codePage, CharacterForm form,
                       const std::function<void(std::string_view)>& write);

@@ -2,45 +2,68 @@
 
 #include <algorithm>
 
+#include "reader/base/ascii_text.h"
 #include "reader/base/reader_failure.h"
 #include "reader/decipher/report_file.h"
 
 namespace {
 
-void AddFolder(const std::string& name, std::vector<ReportArgument>& reports)
+bool IsPage(const std::filesystem::path& file, const std::vector<std::string>& pageEndings)
 {
-    const std::filesystem::path folder = PathOf(name);
+    const std::string name = AsciiUpper(Utf8Of(file.filename()));
+    return std::any_of(pageEndings.begin(), pageEndings.end(),
+                       [&](const std::string& ending) { return name.ends_with(AsciiUpper(ending)); });
+}
+
+// The files of one folder and its subfolders, one folder listed at a time so that a failure names
+// the one folder and leaves the others to be read.
+void AddFolder(const std::string& name, const std::vector<std::string>& pageEndings, ExpandedReports& expanded)
+{
+    const std::filesystem::path given = PathOf(name);
     std::vector<ReportArgument> found;
-    std::error_code error;
-    std::filesystem::recursive_directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::recursive_directory_iterator(); entries.increment(error)) {
-        std::error_code ignored;
-        if (entries->is_directory(ignored))
-            continue;  // a subfolder is read through the iterator; a link to a folder is not followed
-        found.push_back({Utf8Of(entries->path()), entries->path().lexically_relative(folder)});
+    std::vector<std::filesystem::path> waiting{given};
+    while (!waiting.empty()) {
+        const std::filesystem::path folder = waiting.back();
+        waiting.pop_back();
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder, error);
+        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            std::error_code ignored;
+            const auto status = entries->symlink_status(ignored);
+            if (std::filesystem::is_directory(status))
+                waiting.push_back(entries->path());
+            else if (std::filesystem::is_symlink(status) && entries->is_directory(ignored))
+                continue;  // a link to a folder is not followed
+            else if (!IsPage(entries->path(), pageEndings))
+                found.push_back({Utf8Of(entries->path()), entries->path().lexically_relative(given)});
+        }
+        if (!error)
+            continue;
+        if (folder == given)
+            throw ReaderFailure{kReaderReportFile, "the folder \"" + name + "\" cannot be listed"};
+        expanded.unlisted.push_back(Utf8Of(folder));
     }
-    if (error)
-        throw ReaderFailure{kReaderReportFile, "the folder \"" + name + "\" cannot be listed"};
     std::sort(found.begin(), found.end(),
               [](const ReportArgument& a, const ReportArgument& b) { return a.file < b.file; });
-    reports.insert(reports.end(), found.begin(), found.end());
+    std::sort(expanded.unlisted.begin(), expanded.unlisted.end());
+    expanded.reports.insert(expanded.reports.end(), found.begin(), found.end());
 }
 
 }  // namespace
 
-std::vector<ReportArgument> ExpandReports(const std::vector<std::string>& arguments)
+ExpandedReports ExpandReports(const std::vector<std::string>& arguments, const std::vector<std::string>& pageEndings)
 {
-    std::vector<ReportArgument> reports;
+    ExpandedReports expanded;
     for (const std::string& name : arguments) {
         std::error_code error;
         if (std::filesystem::is_directory(PathOf(name), error))
-            AddFolder(name, reports);
+            AddFolder(name, pageEndings, expanded);
         else
-            reports.push_back({name, PathOf(name).filename()});
+            expanded.reports.push_back({name, PathOf(name).filename()});
     }
-    if (reports.empty())
+    if (expanded.reports.empty() && expanded.unlisted.empty())
         throw ReaderFailure{kReaderUsage, "no report file given"};
-    return reports;
+    return expanded;
 }
 
 std::vector<std::string> FilesOf(const std::vector<ReportArgument>& reports)

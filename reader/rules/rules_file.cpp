@@ -3,7 +3,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <stdexcept>
+#include <toml++/toml.h>
 
+#include "reader/base/ascii_text.h"
+#include "reader/base/control_escape.h"
+#include "reader/base/files_read.h"
+#include "reader/base/opened_file.h"
 #include "reader/base/reader_failure.h"
 #include "reader/base/web_address.h"
 #include "reader/rules/condition_tables.h"
@@ -195,12 +202,19 @@ RuleSet LoadRulesFiles(const std::vector<std::filesystem::path>& files)
     for (const std::filesystem::path& file : files) {
         const std::u8string utf8 = file.u8string();
         const std::string name(utf8.begin(), utf8.end());
-        std::ifstream in(file, std::ios::binary);
-        if (!in.is_open() || std::filesystem::is_directory(file))
+        std::string text;
+        try {
+            OpenedFile in(file);
+            // A folder or a FIFO is not opened as rules: reading a FIFO waits for a writer.
+            if (in.kind() != OpenedFile::Kind::kRegular)
+                throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be opened"};
+            files_read::Add(in.identity(), "the rules file \"" + name + "\"");
+            text = WholeTextOf(in);
+        } catch (const OpenedFile::OpenFailure&) {
             throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be opened"};
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        if (in.bad())
+        } catch (const std::runtime_error&) {
             throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be read"};
+        }
         for (Rule& rule : CompileRules(text, name).rules) {
             // A test's report is named from the rules file's folder, wherever the reader runs.
             for (RuleTest& test : rule.tests)

@@ -14,21 +14,13 @@
 
 #include "reader/outputs/output_target.h"
 #include "report/cipher.h"
-#include "tests/reader/reader_scratch.h"
+#include "tests/reader/saved_reports_scratch.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kUsageHint = "Try 'dorvex-read --help'.\n";
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // The failed run's error block with the given error text: --findings shows it as evidence.
 std::string FailedRun(const std::string& error)
@@ -43,28 +35,9 @@ std::string CompleteOf(const std::string& windowsType)
 }
 
 // A report, its name and what the reader makes of them, in a scratch folder of their own.
-class ReaderSafety : public ReaderScratch {
+class ReaderSafety : public SavedReportsScratch {
 protected:
-    ReaderSafety() : ReaderScratch("dorvex-safety-test") { environment = {{"DORVEX_REPORT_KEY", kKey}}; }
-
-    std::string Save(const std::string& name, const std::string& plain, const std::string& key = kKey)
-    {
-        fs::create_directories((folder / name).parent_path());
-        return WriteFile(name, EncryptReport(plain, key, "", "SHA1"));
-    }
-
-    ReaderResult Run(const std::vector<std::string>& args) { return RunReaderWith(args, "", false); }
-
-    // Every file below the scratch folder, by its path below it.
-    std::vector<std::string> Files()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (!entry.is_directory())
-                names.push_back(entry.path().lexically_relative(folder).generic_string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    ReaderSafety() : SavedReportsScratch("dorvex-safety-test") {}
 };
 
 }  // namespace
@@ -281,13 +254,14 @@ TEST_F(ReaderSafety, OutputThroughALinkWritesItsTarget)
     EXPECT_EQ(Files(), (std::vector<std::string>{"Dorvex.log", "kept/summary.txt", "link.txt"}));
 }
 
-// An interrupt while the output is written leaves no NAME.part; the signal still ends the reader.
+// An interrupt while the output is written leaves no temporary file; the signal still ends the
+// reader. SIGHUP (a closed terminal) and SIGQUIT left it.
 TEST(ReaderInterrupt, TemporaryFileIsRemovedOnInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path folder = fs::temp_directory_path() / ("dorvex-interrupt-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         const std::string output = (folder / "summary.txt").string();
         EXPECT_EXIT(
             {
