@@ -1,6 +1,6 @@
 #include "reader/rules/ini_text.h"
 
-#include "reader/base/ascii_text.h"
+#include "reader/rules/case_fold.h"
 #include "reader/rules/trimmed.h"
 
 IniText::IniText(const std::vector<ReportLine>& lines)
@@ -12,7 +12,7 @@ IniText::IniText(const std::vector<ReportLine>& lines)
 // Only the first of a section or key counts (Section, Key): a later one need not be kept either.
 bool IniText::Keeps(const std::set<std::string> IniWanted::*names, std::string_view name) const
 {
-    return !wanted_ || (wanted_->*names).contains(AsciiUpper(name));
+    return !wanted_ || (wanted_->*names).contains(CaseFolded(name));
 }
 
 void IniText::Line(std::size_t number, std::string_view rest)
@@ -53,7 +53,7 @@ void IniText::Line(std::size_t number, std::string_view rest)
 const IniSection* IniText::Section(std::string_view name) const
 {
     for (const IniSection& section : sections_)
-        if (EqualIgnoringAsciiCase(section.name, name))
+        if (EqualIgnoringCase(section.name, name))
             return &section;
     return nullptr;
 }
@@ -61,7 +61,7 @@ const IniSection* IniText::Section(std::string_view name) const
 const IniEntry* IniText::Key(const IniSection& section, std::string_view key)
 {
     for (const IniEntry& entry : section.entries)
-        if (EqualIgnoringAsciiCase(entry.key, key))
+        if (EqualIgnoringCase(entry.key, key))
             return &entry;
     return nullptr;
 }

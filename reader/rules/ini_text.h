@@ -24,7 +24,7 @@ struct IniSection {
     std::vector<IniEntry> entries;
 };
 
-// The sections and keys that something will ask an IniText about (names upper-cased): a text read
+// The sections and keys that something will ask an IniText about (names folded, case_fold.h): a text read
 // with them keeps only those, so that a file as large as the report costs no more than the rules.
 struct IniWanted {
     std::set<std::string> sections;

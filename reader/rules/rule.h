@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -10,6 +9,7 @@
 #include "reader/findings/findings.h"
 #include "reader/model/report_model.h"
 #include "reader/rules/name_pattern.h"
+#include "reader/rules/value_pattern.h"
 #include "reader/rules/version_range.h"
 
 // Support's rules compiled from their file into plain conditions, ready to be matched against many
@@ -55,7 +55,7 @@ struct SettingCondition {
     std::optional<std::string> key;  // without a key the section itself is tested
     Test test = Test::kPresent;
     std::string equals;
-    std::optional<std::regex> matches;
+    std::optional<ValuePattern> matches;
 };
 
 struct FindingCondition {

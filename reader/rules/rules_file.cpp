@@ -293,9 +293,9 @@ private:
                  } else if (key == "matches") {
                      std::string pattern = String(node, key);
                      try {
-                         setting.matches.emplace(pattern, std::regex::ECMAScript | std::regex::icase);
-                     } catch (const std::regex_error&) {
-                         Fail(node.source(), "bad pattern " + Quoted(pattern) + ": not a regular expression");
+                         setting.matches.emplace(pattern);
+                     } catch (const ValuePatternRefused& refused) {
+                         Fail(node.source(), "bad pattern " + Quoted(pattern) + ": " + refused.why);
                      }
                      setting.test = Test::kMatches;
                      ++tests;

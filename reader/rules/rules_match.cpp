@@ -3,49 +3,41 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "reader/base/ascii_text.h"
+#include "reader/findings/listed_values.h"
+#include "reader/rules/case_fold.h"
 #include "reader/rules/report_view.h"
 
 namespace {
 
-// The standard library's regular expressions recurse once per character: a value of a crafted report
-// long enough would overflow the stack. A setting's value is short; a longer one matches no pattern.
-constexpr std::size_t kLongestMatchedValue = 4096;
-
-bool MatchesPattern(const std::string& value, const std::regex& pattern)
-{
-    return value.size() <= kLongestMatchedValue && std::regex_search(value, pattern);
-}
-
-// What a condition matched: the values of its placeholders (each value once, in report order) and
-// the report lines that show it.
+// What a condition matched: the values of its placeholders (each value once, in report order; the
+// first few kept, the others counted) and the report lines that show it.
 class Match {
 public:
     void Add(const std::string& name, const std::string& value)
     {
-        std::vector<std::string>& values = values_[name];
-        if (std::find(values.begin(), values.end(), value) == values.end())
-            values.push_back(value);
+        Values& values = values_[name];
+        // A set, not a search of the list: a wildcard may match a hundred thousand distinct items.
+        if (values.seen.insert(value).second && values.listed.size() < kListedValues)
+            values.listed.push_back(value);
     }
     void Add(const ReportLine& line) { lines_.push_back(line); }
 
     // Takes the other's lines, and the values of placeholders this match has none for yet.
-    void Merge(const Match& other)
+    void Merge(Match&& other)
     {
-        for (const auto& [name, values] : other.values_)
-            values_.try_emplace(name, values);
+        for (auto& [name, values] : other.values_)
+            values_.try_emplace(name, std::move(values));
         lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
     }
 
+    // The values joined as a built-in finding's message joins them: the first ten, then how many more.
     std::string Value(const std::string& name) const
     {
         auto found = values_.find(name);
-        std::string joined;
-        if (found != values_.end())
-            for (const std::string& value : found->second)
-                joined += (joined.empty() ? "" : ", ") + value;
-        return joined;
+        return found == values_.end() ? "" : JoinedWithCommas(found->second.listed, found->second.seen.size());
     }
 
     std::vector<ReportLine> Lines() const
@@ -60,7 +52,11 @@ public:
     }
 
 private:
-    std::map<std::string, std::vector<std::string>> values_;
+    struct Values {
+        std::vector<std::string> listed;
+        std::unordered_set<std::string> seen;
+    };
+    std::map<std::string, Values> values_;
     std::vector<ReportLine> lines_;
 };
 
@@ -203,8 +199,8 @@ public:
             switch (c.test) {
             case Test::kPresent: holds = found; break;
             case Test::kMissing: holds = !found; break;
-            case Test::kEquals: holds = found && EqualIgnoringAsciiCase(entry->value, c.equals); break;
-            case Test::kMatches: holds = found && MatchesPattern(entry->value, *c.matches); break;
+            case Test::kEquals: holds = found && EqualIgnoringCase(entry->value, c.equals); break;
+            case Test::kMatches: holds = found && c.matches->FoundIn(entry->value); break;
             }
             if (!holds)
                 continue;
@@ -249,7 +245,7 @@ public:
             std::optional<Match> match = std::visit(*this, condition);
             if (!match)
                 return std::nullopt;
-            all.Merge(*match);
+            all.Merge(std::move(*match));
         }
         return all;
     }
@@ -268,10 +264,10 @@ private:
     {
         std::map<std::string, std::set<std::string>> folders;
         for (std::uint32_t index : found)
-            folders[AsciiUpper(items[index].name)].insert(AsciiUpper(items[index].folder));
+            folders[CaseFolded(items[index].name)].insert(CaseFolded(items[index].folder));
         std::vector<std::uint32_t> several;
         for (std::uint32_t index : found)
-            if (folders[AsciiUpper(items[index].name)].size() >= 2)
+            if (folders[CaseFolded(items[index].name)].size() >= 2)
                 several.push_back(index);
         return several;
     }
@@ -301,9 +297,9 @@ IniWanted SettingsWanted(const RuleSet& rules)
         for (const Condition& condition : conditions)
             if (const auto* setting = std::get_if<SettingCondition>(&condition)) {
                 wanted.files.push_back(&setting->file);
-                wanted.sections.insert(AsciiUpper(setting->section));
+                wanted.sections.insert(CaseFolded(setting->section));
                 if (setting->key)
-                    wanted.keys.insert(AsciiUpper(*setting->key));
+                    wanted.keys.insert(CaseFolded(*setting->key));
             }
     };
     for (const Rule& rule : rules.rules) {
@@ -334,7 +330,7 @@ std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report
                 if ((alternative = matcher.All(conditions)))
                     break;
             if (alternative)
-                match->Merge(*alternative);
+                match->Merge(std::move(*alternative));
             else
                 match.reset();
         }
