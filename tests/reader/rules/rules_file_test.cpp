@@ -106,7 +106,7 @@ const BadFileCase kRangesAndPatterns[] = {
      "kb.toml:5:20: rule \"r\": \"name\" is an empty pattern"},
     {"BadRegularExpression",
      RuleWith(kHead + "setting = { file = \"A.INI\", section = \"S\", key = \"K\", matches = '(x' }"),
-     "kb.toml:5:65: rule \"r\": bad pattern \"(x\": not a regular expression"},
+     "kb.toml:5:65: rule \"r\": bad pattern \"(x\": a \"(\" is not closed"},
     {"ProgramVersion", RuleWith(kHead + "program = { name = \"A.EXE\", version = \"< 2\" }"),
      "kb.toml:5:39: rule \"r\": the drive scan lists programs without their version; an installed program's version "
      "is a \"product\" condition"},
