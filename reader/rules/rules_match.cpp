@@ -297,9 +297,9 @@ IniWanted SettingsWanted(const RuleSet& rules)
         for (const Condition& condition : conditions)
             if (const auto* setting = std::get_if<SettingCondition>(&condition)) {
                 wanted.files.push_back(&setting->file);
-                wanted.sections.insert(CaseFolded(setting->section));
+                wanted.sections.insert(AsciiUpper(setting->section));
                 if (setting->key)
-                    wanted.keys.insert(CaseFolded(*setting->key));
+                    wanted.keys.insert(AsciiUpper(*setting->key));
             }
     };
     for (const Rule& rule : rules.rules) {

@@ -81,7 +81,11 @@ const AnyCaseRule kAnyCaseRules[] = {
     {"LibraryName", R"(library = { name = "библиотека.dll" })", true},
     {"LibraryFolder", R"(library = { name = "*.dll", folder = 'd:\копия' })", true},
     {"SeveralFolders", R"(library = { name = "библиотека.*", several_folders = true })", true},
-    {"SettingsFileSectionAndKey", R"(setting = { file = "данные.ini", section = "главная", key = "папка" })", true},
+    {"SettingsFileName", R"(setting = { file = "данные.ini", section = "ГЛАВНАЯ", key = "ПАПКА" })", true},
+    // Section and key names beyond ASCII only in their own case, as GetPrivateProfileString finds them
+    // (ini_profile_cases.h).
+    {"SectionInAnotherCase", R"(setting = { file = "данные.ini", section = "главная", key = "ПАПКА" })", false},
+    {"KeyInAnotherCase", R"(setting = { file = "данные.ini", section = "ГЛАВНАЯ", key = "папка" })", false},
     {"SettingEquals", R"(setting = { file = "*.ini", section = "ГЛАВНАЯ", key = "ПАПКА", equals = "общая" })", true},
     {"SettingMatches", R"(setting = { file = "*.ini", section = "ГЛАВНАЯ", key = "ПАПКА", matches = "^об" })", true},
     // Near misses: another letter is not another case.
