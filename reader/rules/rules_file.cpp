@@ -1,7 +1,6 @@
 #include "reader/rules/rules_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -523,20 +522,13 @@ RuleSet CompileRules(std::string_view text, std::string_view fileName)
     return RulesCompiler(fileName).Compile(text);
 }
 
-RuleSet LoadRulesFiles(const std::vector<std::filesystem::path>& files)
+RuleSet LoadRulesFiles(const std::vector<RulesFileName>& files)
 {
     RuleSet all;
     std::map<std::string, std::string> ids;  // where each id was given first
-    for (const std::filesystem::path& file : files) {
-        const std::u8string utf8 = file.u8string();
-        const std::string name(utf8.begin(), utf8.end());
-        std::ifstream in(file, std::ios::binary);
-        if (!in.is_open() || std::filesystem::is_directory(file))
-            throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be opened"};
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        if (in.bad())
-            throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be read"};
-        for (Rule& rule : CompileRules(text, name).rules) {
+    for (const RulesFileName& file : files) {
+        const std::string text = ReadRulesFile(file);
+        for (Rule& rule : CompileRules(text, NameOf(file)).rules) {
             if (auto first = ids.find(rule.id); first != ids.end())
                 throw ReaderFailure{kReaderBadRules, rule.where + ": rule " + Quoted(rule.id) +
                                                          ": the id is given in two files (first at " + first->second +
