@@ -16,12 +16,18 @@ namespace {
 // first few kept, the others counted) and the report lines that show it.
 class Match {
 public:
-    void Add(const std::string& name, const std::string& value)
+    void Add(std::string_view name, std::string_view value)
     {
-        Values& values = values_[name];
+        auto named = values_.find(name);
+        if (named == values_.end())
+            named = values_.emplace(std::string(name), Values{}).first;
+        Values& values = named->second;
         // A set, not a search of the list: a wildcard may match a hundred thousand distinct items.
-        if (values.seen.insert(value).second && values.listed.size() < kListedValues)
-            values.listed.push_back(value);
+        if (values.seen.contains(value))
+            return;
+        values.seen.emplace(value);
+        if (values.listed.size() < kListedValues)
+            values.listed.emplace_back(value);
     }
     void Add(const ReportLine& line) { lines_.push_back(line); }
 
@@ -52,11 +58,16 @@ public:
     }
 
 private:
+    // Looked up by a view, without a copy of the text.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     struct Values {
         std::vector<std::string> listed;
-        std::unordered_set<std::string> seen;
+        std::unordered_set<std::string, ViewHash, std::equal_to<>> seen;
     };
-    std::map<std::string, Values> values_;
+    std::map<std::string, Values, std::less<>> values_;
     std::vector<ReportLine> lines_;
 };
 
@@ -84,10 +95,10 @@ public:
         Match match;
         for (std::uint32_t index : found) {
             const ViewItem& item = items[index];
-            match.Add("name", std::string(item.name));
+            match.Add("name", item.name);
             if (c.kind != ItemCondition::Kind::kProgram)
-                match.Add("version", std::string(item.version));
-            match.Add("folder", std::string(item.folder));
+                match.Add("version", item.version);
+            match.Add("folder", item.folder);
             match.Add("path", ItemPath(item));
         }
         for (auto [index, number] : items.LinesOf(found))
@@ -158,7 +169,7 @@ public:
                 if (!path)
                     continue;
                 match.Add("step", *c.step);
-                match.Add("path", std::string(*path));
+                match.Add("path", *path);
             }
             match.Add("label", test.label);
             match.Add("folder", test.folder);
