@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "reader/parse/report_code_page.h"
+
 namespace {
 
 struct Folding {
@@ -70,23 +72,38 @@ char32_t CaseFoldedChar(char32_t c)
     return found != std::end(kFoldings) && found->from == c ? found->to : c;
 }
 
+void AppendCaseFolded(std::string_view utf8, std::string& out)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {  // most names: no table to look into
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+            ++at;
+            continue;
+        }
+        const auto [c, size] = CharacterAt(utf8, at);
+        if (size == 0) {
+            out += utf8[at++];
+            continue;
+        }
+        AppendUtf8(CaseFoldedChar(c), out);
+        at += size;
+    }
+}
+
 std::string CaseFolded(std::string_view utf8)
 {
     std::string folded;
     folded.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const auto [c, size] = CharacterAt(utf8, at);
-        if (size == 0) {
-            folded += utf8[at++];
-            continue;
-        }
-        AppendUtf8(CaseFoldedChar(c), folded);
-        at += size;
-    }
+    AppendCaseFolded(utf8, folded);
     return folded;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
+    if (IsAscii(a) && IsAscii(b))
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return CaseFoldedChar(static_cast<unsigned char>(x)) == CaseFoldedChar(static_cast<unsigned char>(y));
+               });
     return CaseFolded(a) == CaseFolded(b);
 }

@@ -9,4 +9,5 @@
 
 char32_t CaseFoldedChar(char32_t c);
 std::string CaseFolded(std::string_view utf8);
+void AppendCaseFolded(std::string_view utf8, std::string& out);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);

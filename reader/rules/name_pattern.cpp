@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader/parse/report_code_page.h"
 #include "reader/rules/case_fold.h"
 
 namespace {
@@ -18,7 +19,9 @@ NamePattern::NamePattern(std::string_view pattern)
 {
 }
 
-bool NamePattern::MatchesFolded(std::string_view text) const
+// fold: what a byte of the text compares as.
+template <typename Fold>
+bool NamePattern::MatchesWith(std::string_view text, Fold fold) const
 {
     // Greedy match with one backtrack point, the last "*": linear in practice, never exponential.
     std::size_t p = 0, t = 0, star = std::string::npos, resume = 0;
@@ -31,7 +34,7 @@ bool NamePattern::MatchesFolded(std::string_view text) const
             ++t;  // "?" stands for one character, however many bytes UTF-8 gives it
             while (t < text.size() && IsContinuationByte(text[t]))
                 ++t;
-        } else if (p < folded_.size() && folded_[p] == text[t]) {
+        } else if (p < folded_.size() && folded_[p] == fold(text[t])) {
             ++p;
             ++t;
         } else if (star != std::string::npos) {
@@ -48,5 +51,13 @@ bool NamePattern::MatchesFolded(std::string_view text) const
 
 bool NamePattern::Matches(std::string_view name) const
 {
+    // An ASCII name folds byte by byte, without a folded copy.
+    if (IsAscii(name))
+        return MatchesWith(name, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return MatchesFolded(CaseFolded(name));
+}
+
+bool NamePattern::MatchesFolded(std::string_view foldedName) const
+{
+    return MatchesWith(foldedName, [](char c) { return c; });
 }

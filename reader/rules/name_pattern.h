@@ -19,6 +19,9 @@ public:
     std::string_view FoldedPrefix() const { return std::string_view(folded_).substr(0, prefixSize_); }
 
 private:
+    template <typename Fold>
+    bool MatchesWith(std::string_view text, Fold fold) const;
+
     std::string text_;
     std::string folded_;
     std::size_t prefixSize_;

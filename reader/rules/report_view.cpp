@@ -88,7 +88,7 @@ ViewItems::ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfL
     std::vector<std::size_t> ends;  // of each folded name in folded
     ends.reserve(items_.size());
     for (const ViewItem& item : items_) {
-        folded += CaseFolded(item.name);
+        AppendCaseFolded(item.name, folded);
         ends.push_back(folded.size());
     }
     foldedNames_.assign(folded.begin(), folded.end());
