@@ -22,12 +22,19 @@ public:
         if (named == values_.end())
             named = values_.emplace(std::string(name), Values{}).first;
         Values& values = named->second;
-        // A set, not a search of the list: a wildcard may match a hundred thousand distinct items.
-        if (values.seen.contains(value))
-            return;
-        values.seen.emplace(value);
-        if (values.listed.size() < kListedValues)
-            values.listed.emplace_back(value);
+        // The few values that are listed are searched; beyond them a set is (a wildcard may match a
+        // hundred thousand distinct items, and a search of all before each would be quadratic).
+        if (values.seen.empty()) {
+            if (std::find(values.listed.begin(), values.listed.end(), value) != values.listed.end())
+                return;
+            if (values.listed.size() < kListedValues) {
+                values.listed.emplace_back(value);
+                return;
+            }
+            values.seen.insert(values.listed.begin(), values.listed.end());
+        }
+        if (!values.seen.contains(value))
+            values.seen.emplace(value);
     }
     void Add(const ReportLine& line) { lines_.push_back(line); }
 
@@ -43,7 +50,7 @@ public:
     std::string Value(const std::string& name) const
     {
         auto found = values_.find(name);
-        return found == values_.end() ? "" : JoinedWithCommas(found->second.listed, found->second.seen.size());
+        return found == values_.end() ? "" : JoinedWithCommas(found->second.listed, found->second.Count());
     }
 
     std::vector<ReportLine> Lines() const
@@ -64,8 +71,9 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     struct Values {
-        std::vector<std::string> listed;
-        std::unordered_set<std::string, ViewHash, std::equal_to<>> seen;
+        std::vector<std::string> listed;                                   // the first kListedValues
+        std::unordered_set<std::string, ViewHash, std::equal_to<>> seen;  // all, once there are more
+        std::size_t Count() const { return seen.empty() ? listed.size() : seen.size(); }
     };
     std::map<std::string, Values, std::less<>> values_;
     std::vector<ReportLine> lines_;

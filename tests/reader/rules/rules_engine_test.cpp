@@ -58,6 +58,20 @@ TEST(RulePlaceholders, TenValuesAreAllListed)
     EXPECT_EQ(found[0].message, "D0.DLL, D1.DLL, D2.DLL, D3.DLL, D4.DLL, D5.DLL, D6.DLL, D7.DLL, D8.DLL, D9.DLL");
 }
 
+// Each value counted once, before and after the tenth: eleven names in two folders each are
+// eleven, not twenty-two.
+TEST(RulePlaceholders, RepeatedValuesCountOnce)
+{
+    std::vector<std::string> dlls;
+    for (const char* folder : {"C:\\A\\", "C:\\B\\"})
+        for (int i = 0; i < 11; ++i)
+            dlls.push_back("-DLL Found D" + std::to_string(i + 10) + ".DLL (1.0.0.0) in " + folder);
+    const std::vector<Finding> found = Matched("library = { name = \"D*.DLL\" }", "{name}", ReportWith(kSettings, dlls));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "D10.DLL, D11.DLL, D12.DLL, D13.DLL, D14.DLL, D15.DLL, D16.DLL, D17.DLL, D18.DLL, D19.DLL and 1 more");
+}
+
 struct AnyCaseRule {
     const char* name;
     std::string conditions;
