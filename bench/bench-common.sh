@@ -26,3 +26,33 @@ bench_encipher() {
   [ $(($(wc -c < "$1") % 16)) -eq 0 ] || { echo "$1 is not a whole number of cipher blocks" >&2; exit 1; }
   openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$1" -out "$2"
 }
+
+# measure NAME COMMAND...: runs the command, its output thrown away, and keeps the best wall time and
+# the best CPU time (user + system) of NAME over the calls in best_time[NAME], best_cpu[NAME].
+declare -A best_time best_cpu
+measure() {
+  local name=$1; shift
+  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
+    echo "$name failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+  local seconds user system cpu
+  read -r seconds user system < "$work/time"
+  cpu=$(awk "BEGIN{print $user + $system}")
+  if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
+    best_time[$name]=$seconds
+  fi
+  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
+    best_cpu[$name]=$cpu
+  fi
+}
+
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+
+# bench_table BASE NAME...: the best times of BASE and each NAME, and each one's ratio to BASE's.
+bench_table() {
+  local base=$1 name
+  printf '\n%-12s %9s %10s %12s %10s\n' variant seconds "/ $base" "CPU seconds" "/ $base"
+  for name in "$@"; do
+    printf '%-12s %9s %10s %12s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[$base]}")" \
+      "${best_cpu[$name]}" "$(ratio "${best_cpu[$name]}" "${best_cpu[$base]}")"
+  done
+}

@@ -98,22 +98,6 @@ for plain in "$work"/plain/*.txt; do
 done
 "$reader" --check-rules "$work/rules.toml"
 
-declare -A best_time best_cpu
-measure() {  # name command...
-  local name=$1; shift
-  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
-    echo "$name failed:" >&2; cat "$work/stderr" >&2; exit 1; }
-  local seconds user system cpu
-  read -r seconds user system < "$work/time"
-  cpu=$(awk "BEGIN{print $user + $system}")
-  if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
-    best_time[$name]=$seconds
-  fi
-  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
-    best_cpu[$name]=$cpu
-  fi
-}
-
 for ((round = 1; round <= rounds; ++round)); do
   measure json "$reader" --json -o "$work/plain.jsonl" "$work/reports"
   measure json-rules "$reader" --json --rules "$work/rules.toml" -o "$work/rules.jsonl" "$work/reports"
@@ -124,12 +108,7 @@ done
 found=$(grep -o '"code":"rule:' "$work/rules.jsonl" | wc -l)
 [ "$found" -gt 0 ] || { echo "the rules found nothing" >&2; exit 1; }
 
-ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
-printf '\n%-12s %9s %10s %12s %10s\n' variant seconds "/ --json" "CPU seconds" "/ --json"
-for name in json json-rules; do
-  printf '%-12s %9s %10s %12s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[json]}")" \
-    "${best_cpu[$name]}" "$(ratio "${best_cpu[$name]}" "${best_cpu[json]}")"
-done
+bench_table json json-rules
 echo "rules add $(awk "BEGIN{printf \"%.1f\", (${best_cpu[json-rules]} / ${best_cpu[json]} - 1) * 100}")% CPU time to --json;" \
   "$found rule findings over $reports reports ($(du -sh "$work/reports" | cut -f1) enciphered)"
 echo "(best of $rounds rounds; $reports reports, $rules rules; CPU = user + system; $(nproc) cores)"

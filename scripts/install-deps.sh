@@ -31,6 +31,7 @@ packages=(
   libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev libtomlplusplus-dev chromium
   python3-jsonschema
+  libre2-dev dpkg-dev unicode-data python3-six
 )
 
 missing=()
@@ -51,4 +52,27 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" = 1 ]; then
     echo "Installing: ${missing[*]}"
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+fi
+
+# The Windows reader compiles RE2 (support's value patterns) from the sources of the very release
+# Debian's libre2-dev is, with Debian's patches applied: the two readers match patterns alike.
+re2_version=20220601+dfsg
+re2_cache=/var/cache/dorvex/re2
+if [ ! -f "$re2_cache/re2-$re2_version/re2/unicode_groups.cc" ]; then
+  sources=/etc/apt/sources.list.d/dorvex-debian-src.sources
+  if [ ! -f "$sources" ]; then
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
+      "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $SUDO tee "$sources" >/dev/null
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  fi
+  $SUDO mkdir -p "$re2_cache"
+  # dpkg-source unpacks and applies the patches (the download is checked against the signed index);
+  # the tables are made as Debian's build makes them, from unicode-data.
+  (cd "$re2_cache" && $SUDO apt-get source -qq --download-only "re2=${re2_version}-1" &&
+    $SUDO dpkg-source -x re2_${re2_version}-1.dsc "re2-$re2_version.tmp" >/dev/null 2>&1 &&
+    cd "re2-$re2_version.tmp" &&
+    perl re2/make_perl_groups.pl | $SUDO tee re2/perl_groups.cc >/dev/null &&
+    python3 re2/make_unicode_casefold.py | $SUDO tee re2/unicode_casefold.cc >/dev/null &&
+    python3 re2/make_unicode_groups.py | $SUDO tee re2/unicode_groups.cc >/dev/null &&
+    cd .. && $SUDO mv "re2-$re2_version.tmp" "re2-$re2_version")
 fi

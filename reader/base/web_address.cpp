@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "reader/base/ascii_text.h"
+
 bool IsWebAddress(std::string_view text)
 {
     std::string_view rest;
-    if (text.starts_with("https://"))
+    // The scheme in any case, as browsers take it.
+    if (const std::string scheme = AsciiUpper(text.substr(0, 8)); scheme == "HTTPS://")
         rest = text.substr(8);
-    else if (text.starts_with("http://"))
+    else if (scheme.starts_with("HTTP://"))
         rest = text.substr(7);
     else
         return false;
-    // Blanks, controls, quotes and angle brackets are written %20, %22 ... in an address.
-    return !rest.empty() && std::none_of(rest.begin(), rest.end(), [](char c) {
+    // Printable ASCII only: blanks, controls, quotes, angle brackets and every character beyond ASCII
+    // (a bidirectional control could make the address read as another) are written %20, %E2%80%AE ...
+    return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`' ||
-               c == '\\';
+        return byte > 0x20 && byte < 0x7F && c != '"' && c != '\'' && c != '<' && c != '>' && c != '`' && c != '\\';
     });
 }

@@ -16,40 +16,41 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
     return a == b;
 }
 
-void AddOnce(std::vector<std::filesystem::path>& files, const std::string& utf8)
+void AddOnce(std::vector<RulesFileName>& files, const std::string& utf8, const char* givenBy)
 {
     std::filesystem::path path = PathOf(utf8);
-    if (std::none_of(files.begin(), files.end(), [&](const auto& file) { return SameFile(file, path); }))
-        files.push_back(std::move(path));
+    if (std::none_of(files.begin(), files.end(), [&](const auto& file) { return SameFile(file.path, path); }))
+        files.push_back({std::move(path), givenBy});
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> RulesFilesToApply(const ReaderOptions& options,
+std::vector<RulesFileName> RulesFilesToApply(const ReaderOptions& options,
                                                      const EnvironmentLookup& environment)
 {
-    std::vector<std::filesystem::path> files;
+    std::vector<RulesFileName> files;
     if (std::optional<std::string> list = environment(kRulesVariable)) {
         std::string_view rest = *list;
         while (true) {
             std::size_t end = std::min(rest.find(kRulesListSeparator), rest.size());
             if (end > 0)
-                AddOnce(files, std::string(rest.substr(0, end)));
+                AddOnce(files, std::string(rest.substr(0, end)), kRulesVariable);
             if (end == rest.size())
                 break;
             rest.remove_prefix(end + 1);
         }
     }
     for (const std::string& file : options.rules)
-        AddOnce(files, file);
+        AddOnce(files, file, "--rules");
     return files;
 }
 
-std::vector<std::filesystem::path> RulesFilesToCheck(const ReaderOptions& options)
+std::vector<RulesFileName> RulesFilesToCheck(const ReaderOptions& options)
 {
-    std::vector<std::filesystem::path> files;
-    for (const std::vector<std::string>* given : {&options.reports, &options.rules})
-        for (const std::string& file : *given)
-            AddOnce(files, file);
+    std::vector<RulesFileName> files;
+    for (const std::string& file : options.reports)
+        AddOnce(files, file, "--check-rules");
+    for (const std::string& file : options.rules)
+        AddOnce(files, file, "--rules");
     return files;
 }

@@ -5,6 +5,7 @@
 
 #include "reader/base/ascii_text.h"
 #include "reader/findings/finding_codes.h"
+#include "reader/findings/listed_values.h"
 #include "reader/model/name_groups.h"
 #include "report_format/report_lines.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 // The settings files stage reports its failure with its search pattern, which ends like this.
 const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::string(kScanErrorSeparator);
-
-// A finding's message lists this many values at most, then says how many more there are.
-constexpr std::size_t kListedValues = 10;
 
 Finding& Add(std::vector<Finding>& findings, FindingCode code, std::string message, EvidenceLines lines,
              std::string subject = {})
@@ -39,17 +37,6 @@ ReportLine At(std::size_t number)
 std::string Quoted(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
-}
-
-// "a, b, c", or the first kListedValues and how many more.
-std::string JoinedWithCommas(const std::vector<std::string>& items)
-{
-    std::string joined;
-    for (std::size_t i = 0; i < items.size() && i < kListedValues; ++i)
-        joined += (joined.empty() ? "" : ", ") + items[i];
-    if (items.size() > kListedValues)
-        joined += " and " + std::to_string(items.size() - kListedValues) + " more";
-    return joined;
 }
 
 void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "reader/base/ascii_text.h"
+#include "reader/rules/case_fold.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ std::vector<std::uint32_t> InSeveralFolders(const ViewItems& items, const std::v
 {
     std::map<std::string, std::set<std::string>> folders;
     for (std::uint32_t index : found)
-        folders[AsciiUpper(items[index].name)].insert(AsciiUpper(items[index].folder));
+        folders[CaseFolded(items[index].name)].insert(CaseFolded(items[index].folder));
     std::vector<std::uint32_t> several;
     for (std::uint32_t index : found)
-        if (folders[AsciiUpper(items[index].name)].size() >= 2)
+        if (folders[CaseFolded(items[index].name)].size() >= 2)
             several.push_back(index);
     return several;
 }
@@ -57,10 +58,10 @@ std::optional<Match> ConditionMatcher::operator()(const ItemCondition& c) const
     Match match;
     for (std::uint32_t index : found) {
         const ViewItem& item = items[index];
-        match.Add("name", std::string(item.name));
+        match.Add("name", item.name);
         if (c.kind != ItemCondition::Kind::kProgram)
-            match.Add("version", std::string(item.version));
-        match.Add("folder", std::string(item.folder));
+            match.Add("version", item.version);
+        match.Add("folder", item.folder);
         match.Add("path", ItemPath(item));
     }
     for (auto [index, number] : lines)
@@ -133,7 +134,7 @@ std::optional<Match> ConditionMatcher::operator()(const WriteTestCondition& c) c
             if (!path)
                 continue;
             match.Add("step", *c.step);
-            match.Add("path", std::string(*path));
+            match.Add("path", *path);
         }
         match.Add("label", test.label);
         match.Add("folder", test.folder);
@@ -174,7 +175,7 @@ std::optional<Match> ConditionMatcher::operator()(const SettingCondition& c) con
         switch (c.test) {
         case Test::kPresent: holds = found; break;
         case Test::kMissing: holds = !found; break;
-        case Test::kEquals: holds = found && EqualIgnoringAsciiCase(entry->value, c.equals); break;
+        case Test::kEquals: holds = found && EqualIgnoringCase(entry->value, c.equals); break;
         case Test::kMatches: holds = found && c.matches->FoundIn(entry->value); break;
         }
         if (!holds)

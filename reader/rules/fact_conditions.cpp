@@ -47,7 +47,7 @@ PerformedCondition CompilePerformed(const RulesToml& reading, const toml::table&
 LineCondition CompileLine(const RulesToml& reading, const toml::table& table)
 {
     std::optional<LineCondition::Lines> in;
-    std::optional<TextPattern> matches;
+    std::optional<ValuePattern> matches;
     std::vector<std::string_view> names;
     for (auto [name, lines] : kLineSets)
         names.push_back(name);

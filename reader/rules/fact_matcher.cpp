@@ -27,7 +27,7 @@ std::optional<Match> ConditionMatcher::All(const std::vector<Condition>& conditi
         std::optional<Match> match = std::visit(*this, condition.test);
         if (!match)
             return std::nullopt;
-        all.Merge(*match);
+        all.Merge(std::move(*match));
     }
     return all;
 }
@@ -95,7 +95,7 @@ std::optional<Match> ConditionMatcher::operator()(const ConditionGroup& c) const
             std::optional<Match> match = All(member);
             if (!match)
                 return std::nullopt;
-            all.Merge(*match);
+            all.Merge(std::move(*match));
         }
         return all;
     }

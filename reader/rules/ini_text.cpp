@@ -15,38 +15,42 @@ bool IniText::Keeps(const std::set<std::string> IniWanted::*names, std::string_v
     return !wanted_ || (wanted_->*names).contains(AsciiUpper(name));
 }
 
+// A value in quotes of one kind at both ends loses them, blanks inside kept (Wine 8: "' x '" gives
+// " x "); a lone or unpaired quote stays.
+std::string_view IniText::Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 void IniText::Line(std::size_t number, std::string_view rest)
 {
     const ReportLine reportLine{number, std::string(rest)};
-    {
-        while (true) {
-            std::size_t end = rest.find_first_of("\r\n");
-            std::string_view text = Trimmed(rest.substr(0, end));
-            if (text.starts_with('[')) {
-                std::string_view name = Trimmed(text.substr(1, text.find(']') - 1));
-                skipping_ = !Keeps(&IniWanted::sections, name) || (wanted_ && Section(name));
-                if (!skipping_)
-                    sections_.push_back({std::string(name), reportLine, {}});
-            } else if (!text.empty() && !text.starts_with(';') && !skipping_) {
-                std::size_t equals = text.find('=');
-                std::string_view key = Trimmed(text.substr(0, equals));
-                if (!Keeps(&IniWanted::keys, key) ||
-                    (wanted_ && !sections_.empty() && Key(sections_.back(), key))) {
-                    if (end == std::string_view::npos)
-                        break;
-                    rest.remove_prefix(end + 1);
-                    continue;
-                }
+    while (true) {
+        std::size_t end = rest.find_first_of("\r\n");
+        std::string_view text = Trimmed(rest.substr(0, end));
+        const std::size_t close = text.starts_with('[') ? text.find(']') : std::string_view::npos;
+        const std::size_t equals = text.find('=');
+        if (close != std::string_view::npos) {
+            std::string_view name = Trimmed(text.substr(1, close - 1));
+            skipping_ = !Keeps(&IniWanted::sections, name) || (wanted_ && Section(name));
+            if (!skipping_)
+                sections_.push_back({std::string(name), reportLine, {}});
+        } else if (equals != std::string_view::npos && !text.starts_with(';') && !skipping_) {
+            // Only a line with "=" is a key; "[Main" without its bracket is no section header either
+            // (its keys stay in the section before), as for GetPrivateProfileString.
+            std::string_view key = Trimmed(text.substr(0, equals));
+            if (Keeps(&IniWanted::keys, key) && !(wanted_ && !sections_.empty() && Key(sections_.back(), key))) {
                 if (sections_.empty())
                     sections_.push_back({});
-                std::string_view value = equals == std::string_view::npos ? "" : Trimmed(text.substr(equals + 1));
                 sections_.back().entries.push_back(
-                    {std::string(Trimmed(text.substr(0, equals))), std::string(value), reportLine});
+                    {std::string(key), std::string(Unquoted(Trimmed(text.substr(equals + 1)))), reportLine});
             }
-            if (end == std::string_view::npos)
-                break;
-            rest.remove_prefix(end + 1);
         }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
     }
 }
 

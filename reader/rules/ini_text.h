@@ -10,8 +10,10 @@
 
 // A settings file's text read as Windows' profile functions (GetPrivateProfileString) read it:
 // "[section]" lines, "key=value" lines, ";" comments; names and values without the blanks around
-// them; section and key names compared without regard to the case of a to z. Where a section or a
-// key stands twice, the first one counts, as it does for the programs that read the file.
+// them, a value without the quotes around it; section and key names compared without regard to the
+// case of a to z only (Wine 8 finds "[ГЛАВНАЯ]" as "ГЛАВНАЯ", not as "главная"). Where a section or
+// a key stands twice, the first one counts, as it does for the programs that read the file.
+// tests/reader/rules/ini_profile_cases.h holds the texts measured against the system.
 struct IniEntry {
     std::string key;
     std::string value;
@@ -52,6 +54,7 @@ public:
 
 private:
     bool Keeps(const std::set<std::string> IniWanted::*names, std::string_view name) const;
+    static std::string_view Unquoted(std::string_view value);
 
     const IniWanted* wanted_ = nullptr;  // none: everything is kept
     std::vector<IniSection> sections_;

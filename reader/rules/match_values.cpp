@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "reader/base/ascii_text.h"
+#include "reader/findings/listed_values.h"
+#include "reader/rules/case_fold.h"
 
-void Match::Add(const std::string& name, const std::string& value)
+void Match::Add(std::string_view name, std::string_view value)
 {
-    std::vector<std::string>& values = values_[name];
-    if (std::find(values.begin(), values.end(), value) == values.end())
-        values.push_back(value);
+    auto named = values_.find(name);
+    if (named == values_.end())
+        named = values_.emplace(std::string(name), Values{}).first;
+    named->second.emplace(CaseFolded(value), std::string(value));
 }
 
-void Match::Merge(const Match& other)
+void Match::Merge(Match&& other)
 {
-    for (const auto& [name, values] : other.values_)
-        values_.try_emplace(name, values);
+    for (auto& [name, values] : other.values_)
+        values_.try_emplace(name, std::move(values));
     lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
 }
 
@@ -26,15 +28,10 @@ std::string Match::Value(const std::string& name) const
     auto found = values_.find(name);
     if (found == values_.end())
         return "";
-    std::vector<std::string> values = found->second;
-    std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
-        const std::string upperA = AsciiUpper(a), upperB = AsciiUpper(b);
-        return upperA != upperB ? upperA < upperB : a < b;
-    });
-    std::string joined;
-    for (const std::string& value : values)
-        joined += (joined.empty() ? "" : ", ") + value;
-    return joined;
+    std::vector<std::string> listed;
+    for (auto value = found->second.begin(); value != found->second.end() && listed.size() < kListedValues; ++value)
+        listed.push_back(value->second);
+    return JoinedWithCommas(listed, found->second.size());
 }
 
 std::vector<ReportLine> Match::Lines() const

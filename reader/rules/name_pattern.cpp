@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "reader/base/ascii_text.h"
+#include "reader/parse/report_code_page.h"
+#include "reader/rules/case_fold.h"
 
 namespace {
 
@@ -14,26 +15,26 @@ bool IsContinuationByte(char c)
 }  // namespace
 
 NamePattern::NamePattern(std::string_view pattern)
-    : text_(pattern), upper_(AsciiUpper(pattern)), prefixSize_(std::min(upper_.find_first_of("*?"), upper_.size()))
+    : text_(pattern), folded_(CaseFolded(pattern)), prefixSize_(std::min(folded_.find_first_of("*?"), folded_.size()))
 {
 }
 
-// fold: what a character of the name compares as.
+// fold: what a byte of the text compares as.
 template <typename Fold>
-bool NamePattern::MatchesFolded(std::string_view text, Fold fold) const
+bool NamePattern::MatchesWith(std::string_view text, Fold fold) const
 {
     // Greedy match with one backtrack point, the last "*": linear in practice, never exponential.
     std::size_t p = 0, t = 0, star = std::string::npos, resume = 0;
     while (t < text.size()) {
-        if (p < upper_.size() && upper_[p] == '*') {
+        if (p < folded_.size() && folded_[p] == '*') {
             star = p++;
             resume = t;
-        } else if (p < upper_.size() && upper_[p] == '?' && !IsContinuationByte(text[t])) {
+        } else if (p < folded_.size() && folded_[p] == '?' && !IsContinuationByte(text[t])) {
             ++p;
             ++t;  // "?" stands for one character, however many bytes UTF-8 gives it
             while (t < text.size() && IsContinuationByte(text[t]))
                 ++t;
-        } else if (p < upper_.size() && upper_[p] == fold(text[t])) {
+        } else if (p < folded_.size() && folded_[p] == fold(text[t])) {
             ++p;
             ++t;
         } else if (star != std::string::npos) {
@@ -43,17 +44,20 @@ bool NamePattern::MatchesFolded(std::string_view text, Fold fold) const
             return false;
         }
     }
-    while (p < upper_.size() && upper_[p] == '*')
+    while (p < folded_.size() && folded_[p] == '*')
         ++p;
-    return p == upper_.size();
+    return p == folded_.size();
 }
 
 bool NamePattern::Matches(std::string_view name) const
 {
-    return MatchesFolded(name, AsciiUpperChar);
+    // An ASCII name folds byte by byte, without a folded copy.
+    if (IsAscii(name))
+        return MatchesWith(name, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return MatchesFolded(CaseFolded(name));
 }
 
-bool NamePattern::MatchesUpper(std::string_view upperName) const
+bool NamePattern::MatchesFolded(std::string_view foldedName) const
 {
-    return MatchesFolded(upperName, [](char c) { return c; });
+    return MatchesWith(foldedName, [](char c) { return c; });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/base/ascii_text.h"
+#include "reader/rules/case_fold.h"
 #include "report_format/report_lines.h"
 
 namespace {
@@ -85,20 +86,23 @@ IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWan
 ViewItems::ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfLine itemOf, NumberOfLine numberOf)
     : items_(std::move(items)), lineCount_(lineCount), itemOf_(std::move(itemOf)), numberOf_(std::move(numberOf))
 {
-    std::size_t size = 0;
-    for (const ViewItem& item : items_)
-        size += item.name.size();
-    upperNames_.resize(size);
-    byName_.reserve(items_.size());
-    char* upper = upperNames_.data();
-    for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        std::string_view name = items_[i].name;
-        std::transform(name.begin(), name.end(), upper, AsciiUpperChar);
-        byName_.push_back({Head({upper, name.size()}), {upper, name.size()}, i});
-        upper += name.size();
+    std::string folded;
+    std::vector<std::size_t> ends;  // of each folded name in folded
+    ends.reserve(items_.size());
+    for (const ViewItem& item : items_) {
+        AppendCaseFolded(item.name, folded);
+        ends.push_back(folded.size());
     }
-    // The drive scan lists its results in order (of names in any case): only what follows the
-    // ordered start is sorted, then merged with it.
+    foldedNames_.assign(folded.begin(), folded.end());
+    byName_.reserve(items_.size());
+    std::size_t begin = 0;
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        const std::string_view name(foldedNames_.data() + begin, ends[i] - begin);
+        byName_.push_back({Head(name), name, i});
+        begin = ends[i];
+    }
+    // The drive scan lists its results in order (of names in any case, near enough to their folded
+    // order): only what follows the ordered start is sorted, then merged with it.
     const auto ordered = std::is_sorted_until(byName_.begin(), byName_.end(), Before);
     std::sort(ordered, byName_.end(), Before);
     std::inplace_merge(byName_.begin(), ordered, byName_.end(), Before);
@@ -106,12 +110,12 @@ ViewItems::ViewItems(std::vector<ViewItem> items, std::size_t lineCount, ItemOfL
 
 // The first eight bytes in order of significance, zeros after a shorter name: a name whose head is
 // smaller comes first.
-std::uint64_t ViewItems::Head(std::string_view upper)
+std::uint64_t ViewItems::Head(std::string_view folded)
 {
-    const std::size_t size = std::min<std::size_t>(upper.size(), 8);
+    const std::size_t size = std::min<std::size_t>(folded.size(), 8);
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < size; ++i)
-        head = head << 8 | static_cast<unsigned char>(upper[i]);
+        head = head << 8 | static_cast<unsigned char>(folded[i]);
     return size == 0 ? 0 : head << 8 * (8 - size);
 }
 
@@ -119,20 +123,20 @@ bool ViewItems::Before(const Name& a, const Name& b)
 {
     if (a.head != b.head)
         return a.head < b.head;
-    const int order = a.upper.compare(b.upper);
+    const int order = a.folded.compare(b.folded);
     return order != 0 ? order < 0 : a.item < b.item;
 }
 
 std::vector<std::uint32_t> ViewItems::Named(const NamePattern& pattern) const
 {
     // A name that the pattern matches begins with the pattern's text before its first wildcard.
-    const std::string_view prefix = pattern.UpperPrefix();
+    const std::string_view prefix = pattern.FoldedPrefix();
     auto at = std::lower_bound(byName_.begin(), byName_.end(), Name{Head(prefix), prefix, 0}, Before);
     std::vector<std::uint32_t> named;
-    while (at != byName_.end() && at->upper.starts_with(prefix)) {
+    while (at != byName_.end() && at->folded.starts_with(prefix)) {
         const Name& name = *at;
-        const bool matches = pattern.MatchesUpper(name.upper);
-        for (; at != byName_.end() && at->head == name.head && at->upper == name.upper; ++at)
+        const bool matches = pattern.MatchesFolded(name.folded);
+        for (; at != byName_.end() && at->head == name.head && at->folded == name.folded; ++at)
             if (matches)
                 named.push_back(at->item);
     }

@@ -23,7 +23,7 @@ struct ViewItem {
 };
 
 // The items of one kind, each distinct one (the same name, version and folder) once however many
-// lines list it, in the order of their first lines; found by name through their upper-cased names in
+// lines list it, in the order of their first lines; found by name through their folded names in
 // order, each name tried once (a machine's scan lists thousands of libraries, a report may repeat
 // them).
 class ViewItems {
@@ -52,18 +52,18 @@ public:
     std::vector<std::pair<std::uint32_t, std::size_t>> LinesOf(const std::vector<std::uint32_t>& items) const;
 
 private:
-    // An item's upper-cased name, with its first eight bytes as a number for quick ordering.
+    // An item's folded name (case_fold.h), with its first eight bytes as a number for quick ordering.
     struct Name {
         std::uint64_t head;
-        std::string_view upper;  // in upperNames_
+        std::string_view folded;  // in foldedNames_
         std::uint32_t item;
     };
-    static std::uint64_t Head(std::string_view upper);
+    static std::uint64_t Head(std::string_view folded);
     static bool Before(const Name& a, const Name& b);
 
     std::vector<ViewItem> items_;
-    std::vector<char> upperNames_;  // a vector: its text stays where it is when the list is moved
-    std::vector<Name> byName_;  // ordered by upper-cased name, then item
+    std::vector<char> foldedNames_;  // a vector: its text stays where it is when the list is moved
+    std::vector<Name> byName_;  // ordered by folded name, then item
     std::size_t lineCount_ = 0;
     ItemOfLine itemOf_;
     NumberOfLine numberOf_;

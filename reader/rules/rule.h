@@ -12,7 +12,7 @@
 #include "reader/rules/count_range.h"
 #include "reader/rules/name_pattern.h"
 #include "reader/rules/report_date.h"
-#include "reader/rules/text_pattern.h"
+#include "reader/rules/value_pattern.h"
 #include "reader/rules/version_range.h"
 
 // Support's rules compiled from their file into plain conditions, ready to be matched against many
@@ -61,7 +61,7 @@ struct SettingCondition {
     std::optional<std::string> key;  // without a key the section itself is tested
     Test test = Test::kPresent;
     std::string equals;
-    std::optional<TextPattern> matches;
+    std::optional<ValuePattern> matches;
 };
 
 struct FindingCondition {
@@ -84,7 +84,7 @@ struct PerformedCondition {
 struct LineCondition {
     enum class Lines { kScanErrors, kUnrecognised, kAny };
     Lines in = Lines::kAny;
-    TextPattern matches;
+    ValuePattern matches;
 };
 
 struct Condition;

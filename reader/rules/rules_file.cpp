@@ -1,6 +1,6 @@
 #include "reader/rules/rules_file.h"
 
-#include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -195,30 +195,16 @@ RuleSet CompileRules(std::string_view text, std::string_view fileName)
     return RulesCompiler(fileName).Compile(text);
 }
 
-RuleSet LoadRulesFiles(const std::vector<std::filesystem::path>& files)
+RuleSet LoadRulesFiles(const std::vector<RulesFileName>& files)
 {
     RuleSet all;
     std::map<std::string, std::string> ids;  // where each id was given first
-    for (const std::filesystem::path& file : files) {
-        const std::u8string utf8 = file.u8string();
-        const std::string name(utf8.begin(), utf8.end());
-        std::string text;
-        try {
-            OpenedFile in(file);
-            // A folder or a FIFO is not opened as rules: reading a FIFO waits for a writer.
-            if (in.kind() != OpenedFile::Kind::kRegular)
-                throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be opened"};
-            files_read::Add(in.identity(), "the rules file \"" + name + "\"");
-            text = WholeTextOf(in);
-        } catch (const OpenedFile::OpenFailure&) {
-            throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be opened"};
-        } catch (const std::runtime_error&) {
-            throw ReaderFailure{kReaderBadRules, name + ": the rules file cannot be read"};
-        }
-        for (Rule& rule : CompileRules(text, name).rules) {
+    for (const RulesFileName& file : files) {
+        const std::string text = ReadRulesFile(file);
+        for (Rule& rule : CompileRules(text, NameOf(file)).rules) {
             // A test's report is named from the rules file's folder, wherever the reader runs.
             for (RuleTest& test : rule.tests)
-                test.report = file.parent_path() / test.report;
+                test.report = file.path.parent_path() / test.report;
             if (auto first = ids.find(rule.id); first != ids.end())
                 throw ReaderFailure{kReaderBadRules, rule.where + ": rule " + Quoted(rule.id) +
                                                          ": the id is given in two files (first at " + first->second +

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reader/rules/rule.h"
+#include "reader/rules/rules_file_read.h"
 
 // Support's rules files (TOML, one [[rule]] per known problem; README.md, "Writing a rule") compiled
 // once, before any report is read. A file with any fault is refused as a whole: ReaderFailure with the status
@@ -14,4 +15,4 @@
 RuleSet CompileRules(std::string_view text, std::string_view fileName);
 
 // The files in order, as one set: an id given in two of them is refused too.
-RuleSet LoadRulesFiles(const std::vector<std::filesystem::path>& files);
+RuleSet LoadRulesFiles(const std::vector<RulesFileName>& files);

@@ -50,16 +50,16 @@ NamePattern RulesToml::Pattern(const toml::node& node, std::string_view key) con
     return NamePattern(text);
 }
 
-TextPattern RulesToml::Regex(const toml::node& node, std::string_view key) const
+ValuePattern RulesToml::Regex(const toml::node& node, std::string_view key) const
 {
     std::string text = String(node, key);
     // An empty pattern finds something in every text: a test that always holds is a mistake.
     if (text.empty())
         Fail(node.source(), Quoted(key) + " is an empty pattern");
     try {
-        return TextPattern(text);
-    } catch (const TextPatternError& error) {
-        Fail(node.source(), "bad pattern " + Quoted(text) + ": " + error.what);
+        return ValuePattern(text);
+    } catch (const ValuePatternRefused& refused) {
+        Fail(node.source(), "bad pattern " + Quoted(text) + ": " + refused.why);
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "reader/rules/count_range.h"
 #include "reader/rules/name_pattern.h"
-#include "reader/rules/text_pattern.h"
+#include "reader/rules/value_pattern.h"
 #include "reader/rules/version_range.h"
 
 // Reading a rules file's TOML values into what the rules hold, and refusing the file with a message
@@ -45,7 +45,7 @@ public:
     std::string Text(const toml::node& node, std::string_view key) const;
     bool Boolean(const toml::node& node, std::string_view key) const;
     NamePattern Pattern(const toml::node& node, std::string_view key) const;
-    TextPattern Regex(const toml::node& node, std::string_view key) const;
+    ValuePattern Regex(const toml::node& node, std::string_view key) const;
     VersionRange Range(const toml::node& node, std::string_view key) const;
     CountRange Count(const toml::node& node, std::string_view key) const;
 

@@ -10,6 +10,10 @@
 #include "tests/reader/reader_scratch.h"
 #include "tests/reader/report_samples.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace samples;
 namespace fs = std::filesystem;
 
@@ -132,6 +136,10 @@ TEST_F(RulesCommandLine, BadRulesRefuseTheRunBeforeAnyOutput)
     const std::string page = (folder / "page.html").string();
     const std::string duplicate = WriteFile("again.toml", kProductRule);
     const std::string missing = (folder / "missing.toml").string();
+#ifndef _WIN32
+    const std::string fifo = (folder / "fifo.toml").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -143,8 +151,20 @@ TEST_F(RulesCommandLine, BadRulesRefuseTheRunBeforeAnyOutput)
          badRules + ":3:12: rule \"x\": the severity \"fatal\" is none of \"error\", \"warning\", \"info\""},
         {"environment", {"--html", report, "-o", page}, productRules + kListSeparator + badRules,
          badRules + ":3:12: rule \"x\": the severity \"fatal\" is none of \"error\", \"warning\", \"info\""},
+        // Why, in the system's words, and where the name was given.
         {"missing file", {"--findings", "-o", page, report, "--rules", missing}, "",
-         missing + ": the rules file cannot be opened"},
+         missing + ": the rules file cannot be read: No such file or directory (named by --rules)"},
+        {"missing file of the environment", {"--findings", "-o", page, report}, missing,
+         missing + ": the rules file cannot be read: No such file or directory (named by DORVEX_RULES)"},
+        {"a folder", {"--json", "-o", page, report, "--rules", folder.string()}, "",
+         folder.string() + ": the rules file is a folder, not a regular file (named by --rules)"},
+#ifndef _WIN32
+        // Refused unopened: reading a FIFO without a writer would block, a device might never end.
+        {"a FIFO", {"--json", "-o", page, report}, fifo,
+         fifo + ": the rules file is a FIFO, not a regular file (named by DORVEX_RULES)"},
+        {"a device", {"--json", "-o", page, report, "--rules", "/dev/zero"}, "",
+         "/dev/zero: the rules file is a device, not a regular file (named by --rules)"},
+#endif
         {"an id in two files", {"--compare", report, report, "-o", page, "--rules", duplicate}, productRules,
          duplicate + ":2:1: rule \"lumentra-5.0\": the id is given in two files (first at " + productRules + ":2:1)"},
         // Before the key is looked for: the rules are the first thing wrong.

@@ -87,6 +87,20 @@ const BadFileCase kRuleFields[] = {
      "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/a'onclick=x\" is not a web address (https://...)"},
     {"LinkWithoutHost", RuleWith(kHead + "link = \"https://\"\nwindows = { server = true }"),
      "kb.toml:5:8: rule \"r\": the link \"https://\" is not a web address (https://...)"},
+    // Printable ASCII only: a blank or a bidirectional control (written as such) would make the
+    // address read as another.
+    {"LinkWithBlank", RuleWith(kHead + "link = \"https://kb.example.com/a b\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/a b\" is not a web address (https://...)"},
+    {"LinkWithBidiControl",
+     RuleWith(kHead + "link = \"https://kb.example.com/\u202Etxt.exe\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/\\u202etxt.exe\" is not a web address (https://...)"},
+    {"LinkBeyondAscii", RuleWith(kHead + "link = \"https://kb.example.com/é\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"https://kb.example.com/é\" is not a web address (https://...)"},
+    {"LinkWithOtherScheme", RuleWith(kHead + "link = \"HTTPSX://kb.example.com/\"\nwindows = { server = true }"),
+     "kb.toml:5:8: rule \"r\": the link \"HTTPSX://kb.example.com/\" is not a web address (https://...)"},
+    // The scheme in any case is the scheme.
+    {"LinkSchemeInUpperCase", RuleWith(kHead + "link = \"HTTPS://kb.example.com/a\"\nwindows = { server = true }"), ""},
+    {"LinkSchemeInMixedCase", RuleWith(kHead + "link = \"Http://kb.example.com/a\"\nwindows = { server = true }"), ""},
     {"ControlCharacterShownEscaped", RuleWith(kHead + "\"lib\\u001b\" = {}"),
      "kb.toml:5:1: rule \"r\": unknown condition \"lib\\x1b\""},
 };
@@ -106,7 +120,7 @@ const BadFileCase kRangesAndPatterns[] = {
      "kb.toml:5:20: rule \"r\": \"name\" is an empty pattern"},
     {"BadRegularExpression",
      RuleWith(kHead + "setting = { file = \"A.INI\", section = \"S\", key = \"K\", matches = '(x' }"),
-     "kb.toml:5:65: rule \"r\": bad pattern \"(x\": not a regular expression"},
+     "kb.toml:5:65: rule \"r\": bad pattern \"(x\": a \"(\" is not closed"},
     {"ProgramVersion", RuleWith(kHead + "program = { name = \"A.EXE\", version = \"< 2\" }"),
      "kb.toml:5:39: rule \"r\": the drive scan lists programs without their version; an installed program's version "
      "is a \"product\" condition"},
@@ -292,9 +306,9 @@ TEST_F(RulesFiles, AreOneSetWithOneIdEach)
     const std::string rule = RuleWith(kHead + "windows = { server = true }");
     std::string first = WriteFile("first.toml", rule);
     std::string second = WriteFile("second.toml", "# the same again\n" + rule);
-    EXPECT_EQ(LoadRulesFiles({first}).rules.size(), 1u);
+    EXPECT_EQ(LoadRulesFiles({std::filesystem::path(first)}).rules.size(), 1u);
     try {
-        LoadRulesFiles({first, second});
+        LoadRulesFiles({std::filesystem::path(first), std::filesystem::path(second)});
         FAIL() << "an id in two files was accepted";
     } catch (const ReaderFailure& failure) {
         EXPECT_EQ(failure.status, kReaderBadRules);
@@ -303,15 +317,16 @@ TEST_F(RulesFiles, AreOneSetWithOneIdEach)
     }
 }
 
+// The message says why, as the system puts it, and where the name was given.
 TEST_F(RulesFiles, MissingFileIsRefused)
 {
     std::string missing = (folder / "missing.toml").string();
     try {
-        LoadRulesFiles({missing});
+        LoadRulesFiles({{missing, "--rules"}});
         FAIL() << "a missing rules file was accepted";
     } catch (const ReaderFailure& failure) {
         EXPECT_EQ(failure.status, kReaderBadRules);
-        EXPECT_EQ(failure.message, missing + ": the rules file cannot be opened");
+        EXPECT_EQ(failure.message, missing + ": the rules file cannot be read: No such file or directory (named by --rules)");
     }
 }
 

@@ -208,12 +208,13 @@ const MatchCase kSettingCases[] = {
      example_rules::kDataPathOnShare,
      Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\srv\\data"})),
      {{"rule:datapath-on-share", "OPTIONS.INI [Main] DataPath=\\\\srv\\data: data on a network share", {79, 81, 82}}}},
-    // A value of a crafted report long enough to overflow the regular expression's recursion:
-    // beyond the bound no pattern matches, and nothing crashes.
-    {"ValueBeyondTheBoundMatchesNoPattern",
+    // A value of a crafted report long enough to overflow a recursive engine's stack still matches,
+    // as a short one does (value_pattern_test.cpp holds the patterns that would hang or crash).
+    {"LongValueMatches",
      example_rules::kDataPathOnShare,
      Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\srv\\" + std::string(500000, 'x')})),
-     {}},
+     {{"rule:datapath-on-share", "OPTIONS.INI [Main] DataPath=\\\\srv\\" + std::string(500000, 'x') + ": data on a network share",
+       {79, 81, 82}}}},
     {"ValueAtTheBoundStillMatches",
      example_rules::kDataPathOnShare,
      Report(&Parts::settings, Settings("OPTIONS.INI", {"[Main]", "DataPath=\\\\" + std::string(4094, 'x')})),

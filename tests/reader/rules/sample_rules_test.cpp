@@ -54,7 +54,7 @@ std::string DemoReport()
 // The sample shipped with the release compiles, and says over the demo machine what its comments say.
 TEST(SampleRules, HoldOnTheDemoMachineWhereTheySay)
 {
-    RuleSet rules = LoadRulesFiles({DORVEX_SAMPLE_RULES});
+    RuleSet rules = LoadRulesFiles({std::filesystem::path(DORVEX_SAMPLE_RULES)});
     ParsedReport report = ParseReport(DemoReport());
     ASSERT_EQ(report.status, ReportStatus::kOk);
     std::vector<std::string> messages;
