@@ -11,8 +11,7 @@ cd "$root"
 seconds=${1:-300}
 targets=${FUZZ_TARGETS:-"report_triage report_decipher rules_file key_file code_page"}
 ensure_report_key
-cmake --preset fuzz -S "$root" -DDORVEX_REPORT_KEY="$report_key" ${DORVEX_CMAKE_ARGS:-} >/dev/null
-cmake --build --preset fuzz -j2 >/dev/null
+build_sanitized fuzz >/dev/null
 
 dictionary() {
   case "$1" in

@@ -31,6 +31,7 @@ packages=(
   libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev libtomlplusplus-dev chromium
   python3-jsonschema
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()
