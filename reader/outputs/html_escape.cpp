@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "reader/base/control_escape.h"
+#include "reader/base/lone_line_end_escape.h"
 #include "reader/base/plain_words.h"
 
 namespace {
@@ -76,7 +77,15 @@ void AppendHtmlEscaped(std::string_view text, std::string& out)
 
 std::string HtmlEscaped(std::string_view text)
 {
+    std::string escaped;
+    AppendHtmlEscaped(text, escaped);
+    if (escaped.find_first_of("\r\n") == std::string::npos)
+        return escaped;
+    // A report line ends only at CR LF: one inside a field or line (a settings file's own line end)
+    // is lone, and would start a line of its own on the page.
     std::string out;
-    AppendHtmlEscaped(text, out);
+    LoneLineEndEscape lineEnds;
+    lineEnds.Append(escaped, out);
+    lineEnds.Finish(out);
     return out;
 }
