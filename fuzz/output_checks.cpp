@@ -69,15 +69,15 @@ nlohmann::json LoadSchema(const char* file)
 
 // The page writer's own vocabulary (reader/outputs/html_*.cpp).
 const std::set<std::string, std::less<>> kPageTags = {
-    "!DOCTYPE", "html", "head", "meta", "title", "style", "body", "h1", "h2", "section", "p", "code", "table",
+    "html", "head", "meta", "title", "style", "body", "h1", "h2", "section", "p", "code", "table",
     "tr", "th", "td", "span", "pre", "a", "details", "summary", "ul", "ol", "li"};
 const std::set<std::string, std::less<>> kPageAttributes = {
-    "html", "charset", "class", "content", "data-code", "data-severity", "data-status", "href", "http-equiv",
+    "charset", "class", "content", "data-code", "data-severity", "data-status", "href", "http-equiv",
     "id", "lang", "name", "rel", "rowspan", "open"};
 
 bool IsNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '!';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
 // One tag from its '<' on: its name and attributes must be the writer's, every value quoted and
@@ -85,6 +85,9 @@ bool IsNameCharacter(char c)
 std::size_t CheckTag(std::string_view page, std::size_t at)
 {
     const std::string_view context = page.substr(at, 120);
+    constexpr std::string_view kDoctype = "<!DOCTYPE html>";
+    if (page.substr(at).starts_with(kDoctype))
+        return at + kDoctype.size();
     std::size_t i = at + 1 + (at + 1 < page.size() && page[at + 1] == '/' ? 1 : 0);
     std::size_t nameEnd = i;
     while (nameEnd < page.size() && IsNameCharacter(page[nameEnd]))
