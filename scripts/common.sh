@@ -35,8 +35,15 @@ select_wine() {
   fi
 }
 
+# CI (where $CI is set) turns compiler warnings into errors; a build by hand keeps them warnings.
+if [ -n "${CI:-}" ]; then
+  werror=-DDORVEX_WERROR=ON
+else
+  werror=-DDORVEX_WERROR=OFF
+fi
+
 configure_windows() {
-  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" \
+  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" "$werror" \
         -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" \
         -DDORVEX_SIGN_PKCS12="$signing/signing.p12" -DDORVEX_SIGN_PASSWORD_FILE="$signing/password.txt" \
         -DDORVEX_SIGN_CA_FILE="$signing/ca.pem" >/dev/null
@@ -49,10 +56,29 @@ build_all() {
   ensure_report_key
   ensure_test_signing
   select_wine
-  cmake --preset native -S "$root" -DDORVEX_REPORT_KEY="$report_key" >/dev/null
+  cmake --preset native -S "$root" -DDORVEX_REPORT_KEY="$report_key" "$werror" >/dev/null
   cmake --build --preset native -j2
   configure_windows windows
   [ "$wine_preset" = windows ] || configure_windows "$wine_preset"
+}
+
+# The native build under clang's sanitizers (presets asan, tsan) or for the fuzz targets (fuzz):
+# the reader, the cipher and their tests only, never the Windows builds.
+build_sanitized() {
+  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" "$werror" >/dev/null
+  cmake --build --preset "$1" -j2
+}
+
+# ThreadSanitizer of clang 16 places its shadow memory at fixed addresses and aborts ("unexpected
+# memory mapping") when the kernel spreads mappings wider (vm.mmap_rnd_bits above 28, as newer
+# kernels set it). There the TSan suite runs without address randomisation for its own processes
+# (setarch -R, no root needed) instead of the machine's setting being changed.
+tsan_ctest() {
+  if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+    setarch "$(uname -m)" -R ctest "$@"
+  else
+    ctest "$@"
+  fi
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; stop_display ends it.

@@ -32,6 +32,7 @@ packages=(
   nlohmann-json3-dev libtomlplusplus-dev chromium
   python3-jsonschema
   libre2-dev dpkg-dev unicode-data python3-six
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

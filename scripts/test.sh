@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds both presets and runs every test
-# (the Windows ones under Wine in a private prefix made for this run, window tests under Xvfb).
+# (the Windows ones under Wine in a private prefix made for this run, window tests under Xvfb),
+# then the native suite under the sanitizers and the reader's fuzz targets (README, "How the tests run").
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
@@ -30,6 +31,18 @@ else
   ctest --preset windows -L host || status=1
   ctest --preset windows64 -LE host || status=1
 fi
+
+# The native suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
+# ThreadSanitizer: any report of theirs stops its test and fails it.
+for preset in asan tsan; do
+  build_sanitized "$preset"
+done
+ctest --preset asan || status=1
+tsan_ctest --preset tsan || status=1
+# The fuzz targets: each over its whole corpus, then each for a short while on new inputs.
+build_sanitized fuzz
+ctest --preset fuzz || status=1
+bash scripts/fuzz.sh "${DORVEX_FUZZ_SECONDS:-30}" || status=1
 
 # The release packages: Dorvex-<version>-win32.zip (programs signed with the test certificate)
 # and the Linux reader archive, each with its SHA256SUMS.

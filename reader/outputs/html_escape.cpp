@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "reader/base/control_escape.h"
+#include "reader/base/lone_line_end_escape.h"
 #include "reader/base/plain_words.h"
 
 namespace {
@@ -81,7 +82,15 @@ void AppendHtmlEscaped(std::string_view text, std::string& out)
 
 std::string HtmlEscaped(std::string_view text, LineEnds lineEnds)
 {
+    std::string escaped;
+    AppendEscaped(text, escaped, lineEnds);
+    if (escaped.find_first_of("\r\n") == std::string::npos)
+        return escaped;
+    // A report line ends only at CR LF: one inside a field or line (a settings file's own line end)
+    // is lone, and would start a line of its own on the page.
     std::string out;
-    AppendEscaped(text, out, lineEnds);
+    LoneLineEndEscape loneLineEnds;
+    loneLineEnds.Append(escaped, out);
+    loneLineEnds.Finish(out);
     return out;
 }

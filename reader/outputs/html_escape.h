@@ -6,10 +6,12 @@
 
 // Text made safe to stand in an HTML element or a quoted attribute, with control characters and
 // the bidirectional controls shown as escapes (\x1b, \u202e) as in the reader's text, so that they
-// cannot reorder the page's own words. Line ends stay in a text (the page shows CR LF as one); in
-// one line of a report (kEscaped), a lone CR or LF is shown as \x0d or \x0a as the text modes show it.
+// cannot reorder the page's own words. CR LF stays (the page shows it as one line end); a lone CR
+// or LF is shown as \x0d or \x0a, as in the reader's text. In one line of a report (kEscaped) every
+// CR and LF is lone.
 std::string HtmlEscaped(std::string_view text, LineEnds lineEnds = LineEnds::kKept);
 
-// The same appended to out, for long texts written a line or a piece at a time into one buffer.
+// The same with every line end kept, appended to out: the character form of the whole report text,
+// whose lone line ends are escaped as it is split into lines.
 void AppendHtmlEscaped(std::string_view text, std::string& out);
 

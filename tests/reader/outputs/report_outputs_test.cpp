@@ -323,6 +323,8 @@ TEST(ReportHtml, Escaping)
     const std::pair<std::string, std::string> cases[] = {
         {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&#39;f"},
         {"line\r\nnext\ttab", "line\r\nnext\ttab"},
+        // A settings file's lone LF and CR went onto the page raw, starting a line of its own there.
+        {"Language=EN\nfake line\rover\r", "Language=EN\\x0afake line\\x0dover\\x0d"},
         {"bell\x07 del\x7F", "bell\\x07 del\\x7f"},
         {"csi\xC2\x9B", "csi\\u009b"},  // U+009B, a C1 control some terminals and viewers obey
         {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},

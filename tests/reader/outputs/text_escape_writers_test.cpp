@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "reader/base/control_escape.h"
+#include "reader/base/lone_line_end_escape.h"
 #include "reader/codepage/code_page.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/json_output.h"
@@ -198,7 +199,12 @@ TEST(TextEscapeWriters, PageEscapingIsTheControlsEscapedThenTheEntities)
             std::size_t before = buffer.size();
             AppendHtmlEscaped(line, buffer);
             ASSERT_EQ(buffer.substr(before), ReferenceHtml(line)) << "line bytes: " << Hex(line);
-            ASSERT_EQ(HtmlEscaped(line), ReferenceHtml(line)) << "line bytes: " << Hex(line);
+            // One line alone: its lone line ends are escaped too.
+            std::string lineAlone;
+            LoneLineEndEscape lineEnds;
+            lineEnds.Append(ReferenceHtml(line), lineAlone);
+            lineEnds.Finish(lineAlone);
+            ASSERT_EQ(HtmlEscaped(line), lineAlone) << "line bytes: " << Hex(line);
         }
         EXPECT_EQ(buffer.substr(0, 5), "<&>'\"");
     }
