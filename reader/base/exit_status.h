@@ -12,4 +12,5 @@ enum ReaderExit : int {
     kReaderFailure = 7,      // anything else (the cryptography library failed)
     kReaderCutShort = 8,     // the report does not end with CR LF: written, with a warning
     kReaderBadRules = 9,     // a rules file cannot be read or has a fault: no report was read
+    kReaderStore = 10,       // --store: the database cannot be opened, is of another schema, or failed
 };

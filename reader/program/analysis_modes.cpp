@@ -19,28 +19,12 @@
 #include "reader/decipher/report_file.h"
 #include "reader/program/report_analysis.h"
 #include "reader/program/report_arguments.h"
+#include "reader/program/report_statuses.h"
 
 namespace {
 
 // From this many reports on, a progress line tells that the reader is still at work.
 constexpr std::size_t kManyReports = 5;
-
-int ExitStatusOf(const std::vector<int>& statuses)
-{
-    for (int status : statuses)
-        if (status != kReaderOk && status != kReaderCutShort)
-            return status;
-    bool cutShort = std::find(statuses.begin(), statuses.end(), kReaderCutShort) != statuses.end();
-    return cutShort ? kReaderCutShort : kReaderOk;
-}
-
-int ExitStatusOf(const AnalysedReport& analysed)
-{
-    if (!analysed.WasRead())
-        return analysed.exitStatus;
-    // A failed run's report cut short as well says so as the plain text does.
-    return analysed.report->cutShort ? kReaderCutShort : kReaderOk;
-}
 
 class Progress {
 public:
