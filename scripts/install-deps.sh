@@ -31,6 +31,7 @@ packages=(
   libengine-pkcs11-openssl softhsm2 opensc
   nlohmann-json3-dev libtomlplusplus-dev chromium
   python3-jsonschema
+  libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

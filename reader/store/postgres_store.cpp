@@ -11,11 +11,21 @@ bool HoldsPassword(std::string_view uri)
     return UriWithoutPassword(uri) != uri;
 }
 
-// The server's message without its trailing line end; a password is never part of it.
+// The server's message on one line (its lines joined by a space); a password is never part of it.
 std::string ConnectionMessage(const pg_conn* connection)
 {
-    std::string message = connection ? PQerrorMessage(connection) : "out of memory";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    const std::string text = connection ? PQerrorMessage(connection) : "out of memory";
+    std::string message;
+    bool blank = false;
+    for (char c : text) {
+        const bool isBlank = c == '\n' || c == '\t' || c == ' ';
+        if (isBlank && !blank && !message.empty())
+            message += ' ';
+        else if (!isBlank)
+            message += c;
+        blank = isBlank;
+    }
+    while (!message.empty() && message.back() == ' ')
         message.pop_back();
     return message;
 }
@@ -49,7 +59,10 @@ std::string UriWithoutPassword(std::string_view uri)
             continue;
         }
         const std::size_t end = shown.find('&', at);
-        shown.erase(at - 1, (end == std::string::npos ? shown.size() : end) - (at - 1));
+        if (shown[at - 1] == '?' && end != std::string::npos)
+            shown.erase(at, end + 1 - at);  // the next parameter follows the '?'
+        else
+            shown.erase(at - 1, (end == std::string::npos ? shown.size() : end) - (at - 1));
     }
     return shown;
 }

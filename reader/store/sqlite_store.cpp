@@ -59,8 +59,7 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file)
     sqlite3_busy_timeout(database_, kBusyTimeoutMs);
     if (sqlite3_db_readonly(database_, "main") == 1)
         throw StoreFailure(file_, "it is read-only");
-    // A WAL journal lets queries run while a load writes, and loads take turns report by report.
-    ExecuteScript("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+    ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
 }
 
 SqliteStore::~SqliteStore()
@@ -159,6 +158,12 @@ bool SqliteStore::HasAnyTable()
 // that only later turns to writing could fail at once in WAL mode.
 void SqliteStore::BeginWriting()
 {
+    // A WAL journal lets queries run while a load writes, and loads take turns report by report. Set
+    // before the first write, not on opening: a database refused for its schema stays as it was.
+    if (!inWalMode_) {
+        ExecuteScript("PRAGMA journal_mode = WAL");
+        inWalMode_ = true;
+    }
     Execute("BEGIN IMMEDIATE", {});
 }
 

@@ -42,4 +42,5 @@ private:
     std::string file_;
     sqlite3* database_ = nullptr;
     std::map<std::string, Statement, std::less<>> statements_;
+    bool inWalMode_ = false;
 };
