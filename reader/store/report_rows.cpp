@@ -6,6 +6,7 @@
 #include "reader/model/header_fields.h"
 #include "reader/rules/version_range.h"
 #include "reader/store/long_text.h"
+#include "reader/store/row_batch.h"
 #include "reader/store/settings_rows.h"
 
 namespace {
@@ -92,10 +93,10 @@ void WriteDataFolders(StoreDatabase& database, std::int64_t id, const ParsedRepo
                          {id, StoreNumber(position), StoreText(folder.folder.label), StoreText(folder.folder.folder),
                           StoreFlag(folder.folder.found), std::string(WriteTestOutcomeName(folder)),
                           StoreNumber(folder.folder.line)});
+        RowBatch steps(database, "write_test_steps", "report_id, data_folder_position, line, text", 4);
         for (const ReportLine& step : folder.steps)
-            database.Execute("INSERT INTO write_test_steps (report_id, data_folder_position, line, text) "
-                             "VALUES ($1, $2, $3, $4)",
-                             {id, StoreNumber(position), StoreNumber(step.number), StoreText(step.text)});
+            steps.Add({id, StoreNumber(position), StoreNumber(step.number), StoreText(step.text)});
+        steps.Finish();
     }
 }
 
@@ -115,6 +116,8 @@ void WriteVirtualStore(StoreDatabase& database, std::int64_t id, const ParsedRep
 // One row per line of the scan; each distinct item's values made once.
 void WriteScan(StoreDatabase& database, std::int64_t id, const ParsedReport& report)
 {
+    RowBatch libraryRows(database, "libraries", "report_id, name, version, version_1, version_2, version_3, version_4, "
+                                                "folder, line", 9);
     std::vector<StoreValues> libraries(report.libraries.KindCount());
     report.libraries.ForEachLine([&](std::size_t i, std::size_t line) {
         StoreValues& values = libraries[report.libraries.KindAt(i)];
@@ -126,10 +129,10 @@ void WriteScan(StoreDatabase& database, std::int64_t id, const ParsedReport& rep
             values.emplace_back();
         }
         values.back() = StoreNumber(line);
-        database.Execute("INSERT INTO libraries (report_id, name, version, version_1, version_2, version_3, "
-                         "version_4, folder, line) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                         values);
+        libraryRows.Add(values);
     });
+    libraryRows.Finish();
+    RowBatch programRows(database, "programs", "report_id, name, folder, line", 4);
     std::vector<StoreValues> programs(report.programs.KindCount());
     report.programs.ForEachLine([&](std::size_t i, std::size_t line) {
         StoreValues& values = programs[report.programs.KindAt(i)];
@@ -138,8 +141,9 @@ void WriteScan(StoreDatabase& database, std::int64_t id, const ParsedReport& rep
             values = {id, StoreText(program[0]), StoreText(program[1]), StoreValue{}};
         }
         values.back() = StoreNumber(line);
-        database.Execute("INSERT INTO programs (report_id, name, folder, line) VALUES ($1, $2, $3, $4)", values);
+        programRows.Add(values);
     });
+    programRows.Finish();
     for (const ReportLine& error : report.errors)
         database.Execute("INSERT INTO scan_errors (report_id, line, text) VALUES ($1, $2, $3)",
                          {id, StoreNumber(error.number), StoreText(error.text)});
@@ -154,10 +158,10 @@ void WriteFindings(StoreDatabase& database, std::int64_t id, const std::vector<F
                          {id, StoreNumber(position), StoreText(finding.code),
                           std::string(SeverityName(finding.severity)), StoreText(finding.message),
                           OptionalText(!finding.link.empty(), finding.link)});
-        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) {
-            database.Execute("INSERT INTO finding_lines (report_id, finding_position, line) VALUES ($1, $2, $3)",
-                             {id, StoreNumber(position), StoreNumber(number)});
-        });
+        RowBatch lines(database, "finding_lines", "report_id, finding_position, line", 3);
+        finding.lines.ForEachNumber(
+            [&](std::size_t, std::size_t number) { lines.Add({id, StoreNumber(position), StoreNumber(number)}); });
+        lines.Finish();
     }
 }
 

@@ -2,13 +2,17 @@
 
 #include "reader/rules/trimmed.h"
 #include "reader/store/long_text.h"
+#include "reader/store/row_batch.h"
 
 namespace {
 
 // Each INI line of a settings file as Windows' profile functions read it, written as a row.
 class SettingsKeyRows {
 public:
-    SettingsKeyRows(StoreDatabase& database, std::int64_t fileId) : database_(database), fileId_(fileId) {}
+    SettingsKeyRows(StoreDatabase& database, std::int64_t fileId)
+        : rows_(database, "settings_keys", "settings_file_id, section, key, value, line", 5), fileId_(fileId)
+    {
+    }
 
     // A report line may still hold a lone CR or LF, which ends an INI line as well.
     void Line(std::size_t number, std::string_view rest)
@@ -21,6 +25,7 @@ public:
             rest.remove_prefix(end + 1);
         }
     }
+    void Finish() { rows_.Finish(); }
 
 private:
     void IniLine(std::size_t number, std::string_view text)
@@ -33,13 +38,11 @@ private:
             return;
         const std::size_t equals = text.find('=');
         const std::string_view value = equals == std::string_view::npos ? "" : Trimmed(text.substr(equals + 1));
-        database_.Execute("INSERT INTO settings_keys (settings_file_id, section, key, value, line) "
-                          "VALUES ($1, $2, $3, $4, $5)",
-                          {fileId_, StoreText(section_), StoreText(Trimmed(text.substr(0, equals))),
-                           StoreText(value), StoreNumber(number)});
+        rows_.Add({fileId_, StoreText(section_), StoreText(Trimmed(text.substr(0, equals))), StoreText(value),
+                   StoreNumber(number)});
     }
 
-    StoreDatabase& database_;
+    RowBatch rows_;
     std::int64_t fileId_;
     std::string section_;  // "" before the first section
 };
@@ -64,5 +67,6 @@ void WriteSettingsFiles(StoreDatabase& database, std::int64_t reportId, const Pa
             keys.Line(number, line);
         });
         text.Finish();
+        keys.Finish();
     }
 }
