@@ -1,5 +1,6 @@
 #include "reader/program/store_mode.h"
 
+#include <functional>
 #include <iterator>
 
 #include "reader/base/reader_failure.h"
@@ -22,44 +23,72 @@ ReportPlace PlaceOf(const ReportArgument& report)
     return place;
 }
 
+void StoreOne(ReportStore& store, const ReportArgument& report, const ReaderOptions& options, const RuleSet& rules,
+              const std::string& key, const std::function<void(const std::string&, const std::string&)>& say,
+              std::vector<int>& statuses)
+{
+    const ReportPlace place = PlaceOf(report);
+    std::string identity;
+    try {
+        identity = ReportIdentity(report.file);
+    } catch (const ReaderFailure& failure) {
+        say(report.file, "not stored: " + failure.message);
+        statuses.push_back(failure.status);
+        return;
+    }
+    // A report stored before is not read again: a nightly run over the whole queue stays cheap.
+    if (store.RecordPlaceIfStored(identity, place)) {
+        say(report.file, "already stored");
+        return;
+    }
+    AnalysedReport analysed = AnalyseReport(report.file, key, options.codePage, rules);
+    statuses.push_back(ExitStatusOf(analysed));
+    if (!analysed.WasRead()) {
+        say(report.file, "not stored: " + analysed.reason);
+        return;
+    }
+    const bool stored = store.Store(identity, place, *analysed.report, analysed.findings);
+    // A cut-short or failed run's report is stored with its status, which the line tells.
+    const std::string status = analysed.report->status == ReportStatus::kOk
+                                   ? ""
+                                   : std::string(" (") + StatusName(analysed.report->status) + ")";
+    say(report.file, stored ? "stored" + status : "already stored");
+}
+
 }  // namespace
 
 int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& err)
 {
     const std::vector<ReportArgument> reports = ExpandReports(options.reports);
     ReportStore store(OpenStoreDatabase(*options.store));
+    // A report's line is written once it is committed: a line never tells of a report that an
+    // interrupt then took back.
+    std::vector<std::string> lines;
     auto say = [&](const std::string& file, const std::string& what) {
         if (!options.quiet)
-            WriteReaderMessage(err, "\"" + file + "\": " + what);
+            lines.push_back("\"" + file + "\": " + what);
+    };
+    auto commit = [&] {
+        store.Commit();
+        for (const std::string& line : lines)
+            WriteReaderMessage(err, line);
+        lines.clear();
     };
     std::vector<int> statuses;
-    for (const ReportArgument& report : reports) {
-        const ReportPlace place = PlaceOf(report);
-        std::string identity;
+    try {
+        for (const ReportArgument& report : reports) {
+            if (store.BatchFull())
+                commit();
+            StoreOne(store, report, options, rules, key, say, statuses);
+        }
+        commit();
+    } catch (const ReaderFailure&) {
+        // The reports before the one that failed are whole: kept when the store still takes them.
         try {
-            identity = ReportIdentity(report.file);
-        } catch (const ReaderFailure& failure) {
-            say(report.file, "not stored: " + failure.message);
-            statuses.push_back(failure.status);
-            continue;
+            commit();
+        } catch (const ReaderFailure&) {
         }
-        // A report stored before is not read again: a nightly run over the whole queue stays cheap.
-        if (store.RecordPlaceIfStored(identity, place)) {
-            say(report.file, "already stored");
-            continue;
-        }
-        AnalysedReport analysed = AnalyseReport(report.file, key, options.codePage, rules);
-        statuses.push_back(ExitStatusOf(analysed));
-        if (!analysed.WasRead()) {
-            say(report.file, "not stored: " + analysed.reason);
-            continue;
-        }
-        const bool stored = store.Store(identity, place, *analysed.report, analysed.findings);
-        // A cut-short or failed run's report is stored with its status, which the line tells.
-        const std::string status = analysed.report->status == ReportStatus::kOk
-                                       ? ""
-                                       : std::string(" (") + StatusName(analysed.report->status) + ")";
-        say(report.file, stored ? "stored" + status : "already stored");
+        throw;
     }
     return ExitStatusOf(statuses);
 }

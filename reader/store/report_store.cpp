@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "reader/base/reader_failure.h"
 #include "reader/store/postgres_store.h"
 #include "reader/store/sqlite_store.h"
 #include "reader/store/store_schema.h"
@@ -42,10 +43,25 @@ void ReportStore::RecordPlace(std::int64_t id, const ReportPlace& place)
                        {id, StoreText(place.file), place.ticket ? StoreText(*place.ticket) : StoreValue{}, load_.time});
 }
 
+void ReportStore::Write()
+{
+    if (!batch_)
+        batch_.emplace(*database_);
+    ++inBatch_;
+}
+
+void ReportStore::Commit()
+{
+    if (batch_)
+        batch_->Commit();
+    batch_.reset();
+    inBatch_ = 0;
+}
+
 bool ReportStore::RecordPlaceIfStored(const std::string& sha256, const ReportPlace& place)
 {
-    // Asked outside a transaction first: a nightly run over a folder of stored reports writes only
-    // what is new, and a place already recorded costs no write at all.
+    // A nightly run over a folder of stored reports writes only what is new, and a place already
+    // recorded costs no write at all.
     const std::optional<std::int64_t> id = database_->QueryNumber(kReportOfIdentity, {sha256});
     if (!id)
         return false;
@@ -53,9 +69,8 @@ bool ReportStore::RecordPlaceIfStored(const std::string& sha256, const ReportPla
                                               {*id, StoreText(place.file)})
                            .has_value();
     if (!known) {
-        WritingTransaction transaction(*database_);
+        Write();
         RecordPlace(*id, place);
-        transaction.Commit();
     }
     return true;
 }
@@ -63,12 +78,25 @@ bool ReportStore::RecordPlaceIfStored(const std::string& sha256, const ReportPla
 bool ReportStore::Store(const std::string& sha256, const ReportPlace& place, const ParsedReport& report,
                         const std::vector<Finding>& findings)
 {
-    WritingTransaction transaction(*database_);
-    std::optional<std::int64_t> id = WriteReportRows(*database_, sha256, report, findings, load_);
-    const bool stored = id.has_value();
-    if (!id)
-        id = database_->QueryNumber(kReportOfIdentity, {sha256});
-    RecordPlace(*id, place);
-    transaction.Commit();
-    return stored;
+    Write();
+    database_->Execute("SAVEPOINT report", {});
+    try {
+        std::optional<std::int64_t> id = WriteReportRows(*database_, sha256, report, findings, load_);
+        const bool stored = id.has_value();
+        if (!id)
+            id = database_->QueryNumber(kReportOfIdentity, {sha256});
+        RecordPlace(*id, place);
+        database_->Execute("RELEASE SAVEPOINT report", {});
+        return stored;
+    } catch (const ReaderFailure&) {
+        // What the report wrote goes; the reports before it in the batch stay for the caller to commit.
+        try {
+            database_->Execute("ROLLBACK TO SAVEPOINT report", {});
+            database_->Execute("RELEASE SAVEPOINT report", {});
+        } catch (const ReaderFailure&) {
+            batch_.reset();  // the connection is gone: the whole batch is rolled back
+            inBatch_ = 0;
+        }
+        throw;
+    }
 }

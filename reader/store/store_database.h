@@ -38,6 +38,10 @@ public:
     virtual bool HasTable(std::string_view name) = 0;
     virtual bool HasAnyTable() = 0;
 
+    // How many reports one transaction takes: each is whole either way (a savepoint each), but an
+    // engine that writes every touched index page at each commit stores far faster in batches.
+    virtual std::size_t ReportsPerCommit() const { return 1; }
+
     // A transaction that writes: two loads at once wait for each other here, not half-way.
     virtual void BeginWriting() = 0;
     // Inside a transaction: keeps another load from making the tables at the same time.

@@ -151,6 +151,7 @@ TEST_P(StoreDestinations, ServerGoneInTheMiddle)
         ReportStore reports(OpenStoreDatabase(store));
         AnalysedReport one = analysed(first);
         ASSERT_TRUE(reports.Store("1", {first, std::nullopt}, *one.report, one.findings));
+        reports.Commit();
         own.Stop();
         AnalysedReport two = analysed(second);
         try {

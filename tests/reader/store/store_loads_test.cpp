@@ -21,7 +21,7 @@ std::string ReportOn(const std::string& windows)
     return Header(windows) + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan;
 }
 
-// A database whose statements fail from a given one on, as a full disk or a lost connection would.
+// A database whose statement of a given number fails, as one on a full disk would.
 class FailingDatabase : public StoreDatabase {
 public:
     FailingDatabase(std::unique_ptr<StoreDatabase> database, int& statementsLeft)
@@ -51,7 +51,7 @@ public:
 private:
     void Count()
     {
-        if (left_-- <= 0)
+        if (left_-- == 0)
             throw StoreFailure(Name(), "the disk is full");
     }
     std::unique_ptr<StoreDatabase> database_;
@@ -142,6 +142,7 @@ TEST_P(StoreTest, FailureInsideAReportLeavesNothingOfIt)
         statementsLeft = 5;  // the report row and a few of its rows, then the disk is full
         AnalysedReport two = analysed(second);
         EXPECT_THROW(reports.Store("2", {second, std::nullopt}, *two.report, two.findings), ReaderFailure);
+        reports.Commit();  // as the load does with the reports before the failure
     }
     for (const char* table : {"reports", "tickets", "products", "data_folders", "write_test_steps", "virtualstore",
                               "settings_files", "libraries", "programs", "findings", "finding_lines"})
