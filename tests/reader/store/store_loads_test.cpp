@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -183,4 +187,48 @@ TEST_P(StoreTest, TwoLoadsAtOnce)
     EXPECT_EQ(Rows(store, "SELECT count(*), count(DISTINCT sha256) FROM reports"), std::vector<std::string>{"24|24"});
     EXPECT_EQ(Rows(store, "SELECT count(*) FROM tickets"), std::vector<std::string>{"24"});
     EXPECT_EQ(Rows(store, "SELECT count(*) FROM libraries"), std::vector<std::string>{"24"});
+}
+
+// A load killed between reports and inside one (SIGKILL: nothing runs after it) leaves only whole
+// reports; the next load stores the rest.
+TEST_P(StoreTest, KilledLoadLeavesWholeReports)
+{
+    const std::string store = NewStore();
+    constexpr int kReports = 300;
+    for (int i = 0; i < kReports; ++i)
+        Save("queue/" + std::to_string(1000 + i) + ".log", ReportOn("Windows" + std::to_string(i)));
+    const std::string load = "DORVEX_REPORT_KEY=" + kKey + " exec " DORVEX_READ_PROGRAM " -q --store " +
+                             ShellQuoted(store) + " " + ShellQuoted((folder / "queue").string());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", load.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Killed once the first reports are committed, while it stores the next ones.
+    for (int tries = 0; tries < 6000; ++tries) {
+        if (fs::exists(store) || OnPostgres()) {
+            try {
+                if (Rows(store, "SELECT count(*) > 0 FROM reports") == std::vector<std::string>{OnPostgres() ? "t" : "1"})
+                    break;
+            } catch (const std::exception&) {
+                // the tables are not made yet
+            }
+        }
+        ::usleep(5000);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // Every report stored has all its rows; none has a part of them.
+    EXPECT_EQ(Rows(store, "SELECT count(*) FROM reports r WHERE (SELECT count(*) FROM libraries l WHERE l.report_id = r.id) "
+                          "<> 1 OR (SELECT count(*) FROM tickets t WHERE t.report_id = r.id) <> 1 OR "
+                          "(SELECT count(*) FROM data_folders d WHERE d.report_id = r.id) <> 5"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(Rows(store, "SELECT count(*) FROM libraries WHERE report_id NOT IN (SELECT id FROM reports)"),
+              std::vector<std::string>{"0"});
+    ReaderResult r = Run({"--store", store, "-q", (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderOk) << r.err;
+    EXPECT_EQ(Rows(store, "SELECT count(*), count(DISTINCT sha256) FROM reports"),
+              std::vector<std::string>{std::to_string(kReports) + "|" + std::to_string(kReports)});
 }
