@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -120,6 +123,30 @@ TEST_P(StoreDestinations, BadDestinations)
         if (isFile)
             EXPECT_EQ(Contents(destination), before);
     }
+}
+
+// A database the user may only read: refused with its message, and left as it was. Root may write
+// any file, so as root the reader runs as "nobody".
+TEST_P(StoreDestinations, ReadOnlyDatabase)
+{
+    if (OnPostgres())
+        GTEST_SKIP() << "SQLite only: a PostgreSQL role's rights are the server's";
+    const std::string store = (folder / "fleet.db").string();
+    ASSERT_EQ(Run({"--store", store, Save("1.log", Complete())}).status, kReaderOk);
+    const std::string second = Save("2.log", Header("Windows10") + kScan);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    for (const std::string& file : {store, second})
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = Contents(store);
+    const std::string asOther = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+    const std::string command = asOther + "env DORVEX_REPORT_KEY=" + kKey + " " DORVEX_READ_PROGRAM " --store '" + store +
+                                "' '" + second + "' 2>'" + (folder / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    fs::permissions(folder / "err", fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(WEXITSTATUS(status), kReaderStore);
+    EXPECT_EQ(Contents((folder / "err").string()), "dorvex-read: the store \"" + store + "\": it is read-only\n");
+    EXPECT_EQ(Contents(store), before);
 }
 
 // The right password from libpq's own sources: the store works for a role that needs one.
