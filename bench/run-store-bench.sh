@@ -49,16 +49,20 @@ pg_fresh() {  # a new empty database, its name printed
   echo "$name"
 }
 
-declare -A best_time
+declare -A best_time best_cpu
 measure() {  # name prepare command...
   local name=$1 prepare=$2; shift 2
   eval "$prepare"
-  /usr/bin/time -o "$work/time" -f '%e' "$@" > /dev/null 2> "$work/stderr" || {
+  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
     echo "$name failed:" >&2; tail -5 "$work/stderr" >&2; exit 1; }
-  local seconds
-  read -r seconds < "$work/time"
+  local seconds user system cpu
+  read -r seconds user system < "$work/time"
+  cpu=$(awk "BEGIN{print $user + $system}")
   if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
     best_time[$name]=$seconds
+  fi
+  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
+    best_cpu[$name]=$cpu
   fi
 }
 
@@ -86,10 +90,13 @@ if [ -n "$pg_bin" ]; then
 fi
 
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
-printf '\n%-18s %9s %10s\n' variant seconds "/ --json"
+# The reader's own CPU time (user + system) beside the wall time: the PostgreSQL server's work is
+# in the wall time only.
+printf '\n%-18s %9s %10s %12s %10s\n' variant seconds "/ --json" "CPU seconds" "/ --json"
 for name in "${variants[@]}"; do
-  printf '%-18s %9s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[json]}")"
+  printf '%-18s %9s %10s %12s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[json]}")" \
+    "${best_cpu[$name]}" "$(ratio "${best_cpu[$name]}" "${best_cpu[json]}")"
 done
 echo "size per report: SQLite $((sqlite_bytes / reports)) bytes" \
   "$([ -n "$pg_bin" ] && echo "PostgreSQL $((pg_bytes / reports)) bytes (the database's whole size, its empty catalog included)")"
-echo "(best of $rounds rounds; $reports reports, $(du -sh "$work/reports" | cut -f1) enciphered; $(nproc) cores)"
+echo "(best of $rounds rounds; $reports reports, $(du -sh "$work/reports" | cut -f1) enciphered; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg))"

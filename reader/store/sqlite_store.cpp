@@ -59,7 +59,8 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file)
     sqlite3_busy_timeout(database_, kBusyTimeoutMs);
     if (sqlite3_db_readonly(database_, "main") == 1)
         throw StoreFailure(file_, "it is read-only");
-    ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+    // The indexes of a large queue stay in memory while a batch writes them: 64 MiB at most.
+    ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
 }
 
 SqliteStore::~SqliteStore()
