@@ -84,9 +84,6 @@ PostgresStore::PostgresStore(const std::string& uri) : name_(UriWithoutPassword(
     // Notices (such as a table that already exists) are not the reader's to show.
     PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
     Run("SET client_encoding = 'UTF8'", {});
-    // A commit a report need not wait for the server's disk: a crash of the server may take back
-    // the last reports of a load (never a part of one), which the next load stores again.
-    Run("SET synchronous_commit = off", {});
 }
 
 PostgresStore::~PostgresStore()
