@@ -33,6 +33,7 @@ packages=(
   python3-jsonschema
   libre2-dev dpkg-dev unicode-data python3-six
   clang-16 libclang-rt-16-dev
+  libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

@@ -22,8 +22,9 @@ set(allowed_report_format "")
 set(allowed_reader  report win common report_format)
 set(layers app checks report sysinfo run win common report_format reader)
 
-# The reader's stages in pipeline order (rules/ is support's own rules, between findings and compare).
-set(reader_stages base codepage decipher model parse findings rules compare outputs cli program)
+# The reader's stages in pipeline order (rules/ is support's own rules, between findings and compare;
+# store/ puts reports into a database, after the outputs).
+set(reader_stages base codepage decipher model parse findings rules compare outputs store cli program)
 
 set(violations "")
 

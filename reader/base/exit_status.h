@@ -13,4 +13,5 @@ enum ReaderExit : int {
     kReaderCutShort = 8,     // the report does not end with CR LF: written, with a warning
     kReaderBadRules = 9,     // a rules file cannot be read or has a fault: no report was read
     kReaderRuleTestsFailed = 10,  // --check-rules: a rule's own test did not give what it expected
+    kReaderStore = 11,       // --store: the database cannot be opened, is of another schema, or failed
 };

@@ -46,10 +46,22 @@ constexpr const char* kFooter =
     "named twice counts once; an id given in two files is refused. All rules files are read before\n"
     "any report: one with a fault ends the run with exit status 9 and nothing written.\n"
     "\n"
+#ifdef _WIN32
+    "--store (reports into a SQLite or PostgreSQL database) is left out of the Windows reader: the\n"
+    "Linux reader has it.\n"
+#else
+    "--store DEST stores every report in a database: DEST is a SQLite file (made if missing) or a\n"
+    "PostgreSQL URI (postgresql://... or postgres://...; the password from PGPASSWORD, ~/.pgpass or\n"
+    "PGPASSFILE, never in the URI). A report is stored once, identified by the SHA-256 of its file;\n"
+    "each place it is found is recorded. One line a report on standard error (-q: none).\n"
+#endif
+    "\n"
     "Exit status: 0 done, 1 usage error (also -o naming a report), 2 report file missing, unreadable\n"
     "or not a regular file, 3 wrong key, not a report or empty, 4 no key, 5 malformed key, 6 output\n"
     "cannot be written, 7 other failure, 8 the report was cut short (it is written, with a warning),\n"
-    "9 a rules file cannot be read or has a fault (no report was read).";
+    "9 a rules file cannot be read or has a fault (no report was read), 10 a test of a rules file\n"
+    "failed (--check-rules), 11 the store cannot be opened or written (not a database, read-only,\n"
+    "another schema version, no server, refused, lost).";
 
 // The format options given, in the order of the table of formats.
 using FormatsGiven = std::vector<const OutputFormat*>;
@@ -103,6 +115,14 @@ void DefineOptions(CLI::App& app, ReaderOptions& options, FormatsGiven& formats)
                  "check the rules files given (and those of --rules) as one set, without reading a report: "
                  "prints \"ok, N rules\" or what is wrong (exit status 9)")
         ->option_text("FILE...");
+#ifndef _WIN32
+    app.add_option("--store", options.store,
+                   "store the reports (files or folders) in DEST: a SQLite database file or a PostgreSQL URI")
+        ->type_name("DEST")
+        ->expected(1)
+        ->allow_extra_args(false);
+#endif
+    app.add_flag("-q,--quiet", options.quiet, "with --store: no line a report on standard error");
     // No group: not shown in the help.
     app.add_option("-k,--key", options.keyOnCommandLine)->group("");
 }
@@ -127,14 +147,23 @@ std::string OptionsJoined(const FormatsGiven& formats, const char* separator)
 const OutputFormat* ChooseFormat(const ReaderOptions& options, const FormatsGiven& formats)
 {
     if (options.checkRules) {
-        if (options.compare || !formats.empty() || options.raw || options.force || options.output)
+        if (options.compare || !formats.empty() || options.raw || options.force || options.output || options.store)
             throw ReaderFailure{kReaderUsage, "--check-rules takes rules files alone (and --rules)"};
         if (options.reports.empty() && options.rules.empty())
             throw ReaderFailure{kReaderUsage, "--check-rules takes one rules file or more"};
         return nullptr;
     }
+    if (options.store) {
+        if (options.compare || !formats.empty() || options.raw || options.force || options.output)
+            throw ReaderFailure{kReaderUsage, "--store takes reports and folders alone (with --rules, --codepage, -q)"};
+        if (options.reports.empty())
+            throw ReaderFailure{kReaderUsage, "--store takes one report or folder or more"};
+        return nullptr;
+    }
+    if (options.quiet)
+        throw ReaderFailure{kReaderUsage, "-q applies to --store"};
     if (!options.rules.empty() && !options.compare && formats.empty())
-        throw ReaderFailure{kReaderUsage, "--rules applies to --findings, --json, --html and --compare"};
+        throw ReaderFailure{kReaderUsage, "--rules applies to --findings, --json, --html, --compare and --store"};
     if ((options.raw || options.force) && (options.compare || !formats.empty()))
         throw ReaderFailure{kReaderUsage, "--raw and --force only apply to printing a report's text"};
     if (options.compare) {

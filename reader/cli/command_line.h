@@ -26,6 +26,10 @@ struct ReaderOptions {
     // modes that take reports apart.
     std::vector<std::string> rules;
     bool checkRules = false;  // the REPORT arguments are rules files to check, no report is read
+    // --store DEST: the reports are stored in a database (a SQLite file or a PostgreSQL URI); not in
+    // the Windows reader.
+    std::optional<std::string> store;
+    bool quiet = false;  // -q: no line a report on standard error
     // Accepted only to be refused with a helpful message; never used.
     std::optional<std::string> keyOnCommandLine;
 };

@@ -20,28 +20,12 @@
 #include "reader/program/report_analysis.h"
 #include "reader/program/progress_line.h"
 #include "reader/program/report_arguments.h"
+#include "reader/program/report_statuses.h"
 
 namespace {
 
 // From this many reports on, a progress line tells that the reader is still at work.
 constexpr std::size_t kManyReports = 5;
-
-int ExitStatusOf(const std::vector<int>& statuses)
-{
-    for (int status : statuses)
-        if (status != kReaderOk && status != kReaderCutShort)
-            return status;
-    bool cutShort = std::find(statuses.begin(), statuses.end(), kReaderCutShort) != statuses.end();
-    return cutShort ? kReaderCutShort : kReaderOk;
-}
-
-int ExitStatusOf(const AnalysedReport& analysed)
-{
-    if (!analysed.WasRead())
-        return analysed.exitStatus;
-    // A failed run's report cut short as well says so as the plain text does.
-    return analysed.report->cutShort ? kReaderCutShort : kReaderOk;
-}
 
 // The report's whole text, read again through its handle, for a format that shows it.
 ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& key)
@@ -49,22 +33,6 @@ ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& k
     return [&analysed, &key](CharacterForm form, const std::function<void(std::string_view)>& write) {
         StreamReportText(*analysed.opened, key, analysed.report->codePage, form, write);
     };
-}
-
-// The reports that arguments stand for; a subfolder that could not be listed is named, and its
-// reports count as unreadable in the exit status.
-std::vector<ReportArgument> ReportsOf(const ReaderOptions& options, std::ostream& err, std::vector<int>& statuses)
-{
-    std::vector<std::string> pageEndings;
-    for (const OutputFormat* format : OutputFormats())
-        if (format->fileEnding)
-            pageEndings.push_back(format->fileEnding);
-    ExpandedReports expanded = ExpandReports(options.reports, pageEndings);
-    for (const std::string& folder : expanded.unlisted) {
-        WriteReaderMessage(err, "the folder \"" + folder + "\" cannot be listed: the reports in it are not read");
-        statuses.push_back(kReaderReportFile);
-    }
-    return std::move(expanded.reports);
 }
 
 // -o names a folder when it ends in a separator or is one already.

@@ -18,6 +18,9 @@
 #include "reader/rules/rules_file.h"
 #include "reader/program/report_analysis.h"
 #include "reader/program/rule_tests.h"
+#ifndef _WIN32
+#include "reader/program/store_mode.h"
+#endif
 
 namespace {
 
@@ -93,6 +96,13 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
     }
     if (options.checkRules)
         return CheckRules(options, environment, defaultKeyFile, out);
+#ifndef _WIN32
+    if (options.store) {
+        const RuleSet rules = LoadRulesFiles(RulesFilesToApply(options, environment));
+        std::string key = FindReportKey(options, environment, defaultKeyFile);
+        return RunStoreMode(options, rules, key, err);
+    }
+#endif
     if (IsAnalysisMode(options)) {
         // Every rules file is compiled before a key is looked for or a report opened: a fault in
         // one refuses the run before anything is written.

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "reader/base/ascii_text.h"
+#include "reader/base/exit_status.h"
 #include "reader/base/reader_failure.h"
+#include "reader/base/reader_message.h"
+#include "reader/cli/output_formats.h"
 #include "reader/decipher/report_file.h"
 
 namespace {
@@ -72,4 +75,18 @@ std::vector<std::string> FilesOf(const std::vector<ReportArgument>& reports)
     for (const ReportArgument& report : reports)
         files.push_back(report.file);
     return files;
+}
+
+std::vector<ReportArgument> ReportsOf(const ReaderOptions& options, std::ostream& err, std::vector<int>& statuses)
+{
+    std::vector<std::string> pageEndings;
+    for (const OutputFormat* format : OutputFormats())
+        if (format->fileEnding)
+            pageEndings.push_back(format->fileEnding);
+    ExpandedReports expanded = ExpandReports(options.reports, pageEndings);
+    for (const std::string& folder : expanded.unlisted) {
+        WriteReaderMessage(err, "the folder \"" + folder + "\" cannot be listed: the reports in it are not read");
+        statuses.push_back(kReaderReportFile);
+    }
+    return std::move(expanded.reports);
 }

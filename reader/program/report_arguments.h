@@ -1,7 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "reader/cli/command_line.h"
 
 // One report to read in the modes over many reports.
 struct ReportArgument {
@@ -23,6 +26,10 @@ struct ExpandedReports {
 // hide the others. Throws ReaderFailure when a folder given cannot be listed or nothing is left.
 ExpandedReports ExpandReports(const std::vector<std::string>& arguments,
                               const std::vector<std::string>& pageEndings);
+
+// The reports that the options' arguments stand for; a subfolder that could not be listed is named
+// on err, and counts as unreadable in statuses.
+std::vector<ReportArgument> ReportsOf(const ReaderOptions& options, std::ostream& err, std::vector<int>& statuses);
 
 // The files alone.
 std::vector<std::string> FilesOf(const std::vector<ReportArgument>& reports);

@@ -204,7 +204,7 @@ TEST_F(RulesCommandLine, CheckRules)
         {"with a format", {"--check-rules", "--json", productRules}, kReaderUsage, "",
          "dorvex-read: --check-rules takes rules files alone"},
         {"--rules without a mode", {"--rules", productRules, report}, kReaderUsage, "",
-         "dorvex-read: --rules applies to --findings, --json, --html and --compare"},
+         "dorvex-read: --rules applies to --findings, --json, --html, --compare and --store"},
     };
     // The default set is not part of the check: a file is checked for itself.
     environment["DORVEX_RULES"] = badRules;

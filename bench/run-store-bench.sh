@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The store's benchmark: `dorvex-read --store` of a folder of typical generated reports into a new
+# SQLite file and into a PostgreSQL database of a server started for it (Unix socket), against
+# `--json` of the same folder to a file, in the same run; then the same folder stored again (every
+# report already stored). Prints the best time of ROUNDS of each, its ratio to --json, and the
+# database's size per report.
+#
+# Usage: bench/run-store-bench.sh [BUILD_DIR [REPORTS]]   (defaults: build/native 1000)
+#   ROUNDS=N     rounds (default 3)
+#   BENCH_DIR=X  the folder below which the generated files go, removed at the end
+#   KEEP_BENCH=1 keeps that folder
+# Without a PostgreSQL server (/usr/lib/postgresql/*/bin) the PostgreSQL rows are left out.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
+
+reports=${2:-1000}
+rounds=${ROUNDS:-3}
+bench_start "${1:-build/native}"
+chmod 755 "$work"
+
+echo "Generating $reports reports in $work"
+mkdir -p "$work/plain" "$work/reports"
+python3 "$(dirname "${BASH_SOURCE[0]}")/typical_reports.py" "$work" "$reports"
+for plain in "$work"/plain/*.txt; do
+  bench_encipher "$plain" "$work/reports/$(basename "$plain" .txt).log"
+done
+
+# The server runs as an unprivileged user: it refuses root.
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+run_as=()
+if [ -n "$pg_bin" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    pg_user=$(id -u postgres > /dev/null 2>&1 && echo postgres || echo nobody)
+    run_as=(runuser -u "$pg_user" --)
+    mkdir -p "$work/pg" && chown "$pg_user" "$work/pg"
+  else
+    pg_user=$(id -un)
+    mkdir -p "$work/pg"
+  fi
+  "${run_as[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -E UTF8 --no-locale > "$work/pg/initdb.log"
+  "${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -l "$work/pg/server.log" \
+    -o "-c listen_addresses='' -k $work/pg" start > /dev/null
+  trap '"${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -m immediate stop > /dev/null; [ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
+fi
+pg_uri() { echo "postgresql:///$1?host=$work/pg&user=$pg_user"; }
+pg_fresh() {  # a new empty database, its name printed
+  local name=bench_$1
+  "$pg_bin/psql" -q "$(pg_uri postgres)" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" > /dev/null
+  echo "$name"
+}
+
+declare -A best_time best_cpu
+measure() {  # name prepare command...
+  local name=$1 prepare=$2; shift 2
+  eval "$prepare"
+  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
+    echo "$name failed:" >&2; tail -5 "$work/stderr" >&2; exit 1; }
+  local seconds user system cpu
+  read -r seconds user system < "$work/time"
+  cpu=$(awk "BEGIN{print $user + $system}")
+  if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
+    best_time[$name]=$seconds
+  fi
+  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
+    best_cpu[$name]=$cpu
+  fi
+}
+
+variants=(json sqlite sqlite-again)
+[ -n "$pg_bin" ] && variants+=(postgresql postgresql-again)
+for ((round = 1; round <= rounds; ++round)); do
+  measure json : "$reader" --json -o "$work/all.jsonl" "$work/reports"
+  measure sqlite 'rm -f "$work/store.db"*' "$reader" --store "$work/store.db" -q "$work/reports"
+  measure sqlite-again : "$reader" --store "$work/store.db" -q "$work/reports"
+  if [ -n "$pg_bin" ]; then
+    measure postgresql 'db=$(pg_fresh store)' "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
+    measure postgresql-again : "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
+  fi
+done
+
+# Every report stored once: else the figures compare different work.
+stored=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from reports').fetchone()[0])" "$work/store.db")
+[ "$stored" -eq "$reports" ] || { echo "$stored of $reports reports stored in SQLite" >&2; exit 1; }
+sqlite_bytes=$(cat "$work"/store.db* | wc -c)  # with its WAL, if one is left
+pg_bytes=0
+if [ -n "$pg_bin" ]; then
+  [ "$("$pg_bin/psql" -tA "$(pg_uri bench_store)" -c 'select count(*) from reports')" -eq "$reports" ] ||
+    { echo "not every report was stored in PostgreSQL" >&2; exit 1; }
+  pg_bytes=$("$pg_bin/psql" -tA "$(pg_uri bench_store)" -c "select pg_database_size('bench_store')")
+fi
+
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+# The reader's own CPU time (user + system) beside the wall time: the PostgreSQL server's work is
+# in the wall time only.
+printf '\n%-18s %9s %10s %12s %10s\n' variant seconds "/ --json" "CPU seconds" "/ --json"
+for name in "${variants[@]}"; do
+  printf '%-18s %9s %10s %12s %10s\n' "$name" "${best_time[$name]}" "$(ratio "${best_time[$name]}" "${best_time[json]}")" \
+    "${best_cpu[$name]}" "$(ratio "${best_cpu[$name]}" "${best_cpu[json]}")"
+done
+echo "size per report: SQLite $((sqlite_bytes / reports)) bytes" \
+  "$([ -n "$pg_bin" ] && echo "PostgreSQL $((pg_bytes / reports)) bytes (the database's whole size, its empty catalog included)")"
+echo "(best of $rounds rounds; $reports reports, $(du -sh "$work/reports" | cut -f1) enciphered; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg))"

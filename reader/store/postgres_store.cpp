@@ -1,0 +1,185 @@
+#include "reader/store/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include "reader/store/store_failure.h"
+
+namespace {
+
+bool HoldsPassword(std::string_view uri)
+{
+    return UriWithoutPassword(uri) != uri;
+}
+
+// The server's message on one line (its lines joined by a space); a password is never part of it.
+std::string ConnectionMessage(const pg_conn* connection)
+{
+    const std::string text = connection ? PQerrorMessage(connection) : "out of memory";
+    std::string message;
+    bool blank = false;
+    for (char c : text) {
+        const bool isBlank = c == '\n' || c == '\t' || c == ' ';
+        if (isBlank && !blank && !message.empty())
+            message += ' ';
+        else if (!isBlank)
+            message += c;
+        blank = isBlank;
+    }
+    while (!message.empty() && message.back() == ' ')
+        message.pop_back();
+    return message;
+}
+
+}  // namespace
+
+bool IsPostgresUri(std::string_view destination)
+{
+    return destination.starts_with("postgresql://") || destination.starts_with("postgres://");
+}
+
+std::string UriWithoutPassword(std::string_view uri)
+{
+    std::string shown(uri);
+    const std::size_t scheme = shown.find("://");
+    if (scheme != std::string::npos) {
+        const std::size_t hostStart = scheme + 3;
+        const std::size_t hostEnd = shown.find_first_of("/?", hostStart);
+        const std::size_t at = shown.rfind('@', hostEnd == std::string::npos ? shown.size() : hostEnd);
+        if (at != std::string::npos && at >= hostStart) {
+            const std::size_t colon = shown.find(':', hostStart);
+            if (colon != std::string::npos && colon < at)
+                shown.erase(colon, at - colon);
+        }
+    }
+    // password=... among the query's parameters
+    for (std::size_t at = shown.find("password="); at != std::string::npos; at = shown.find("password=", at)) {
+        const bool parameter = at > 0 && (shown[at - 1] == '?' || shown[at - 1] == '&');
+        if (!parameter) {
+            at += 9;
+            continue;
+        }
+        const std::size_t end = shown.find('&', at);
+        if (shown[at - 1] == '?' && end != std::string::npos)
+            shown.erase(at, end + 1 - at);  // the next parameter follows the '?'
+        else
+            shown.erase(at - 1, (end == std::string::npos ? shown.size() : end) - (at - 1));
+    }
+    return shown;
+}
+
+void PostgresStore::ResultDeleter::operator()(pg_result* result) const
+{
+    PQclear(result);
+}
+
+PostgresStore::PostgresStore(const std::string& uri) : name_(UriWithoutPassword(uri))
+{
+    if (HoldsPassword(uri))
+        throw ReaderFailure{kReaderUsage, "the store \"" + name_ +
+                                              "\": a password is never given on the command line: use PGPASSWORD, "
+                                              "~/.pgpass or PGPASSFILE"};
+    connection_ = PQconnectdb(uri.c_str());
+    if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
+        throw StoreFailure(name_, "cannot connect: " + ConnectionMessage(connection_));
+    // Notices (such as a table that already exists) are not the reader's to show.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    Run("SET client_encoding = 'UTF8'", {});
+}
+
+PostgresStore::~PostgresStore()
+{
+    PQfinish(connection_);
+}
+
+void PostgresStore::Fail(const std::string& why)
+{
+    if (PQstatus(connection_) != CONNECTION_OK)
+        throw StoreFailure(name_, "the connection was lost: " + ConnectionMessage(connection_));
+    throw StoreFailure(name_, why);
+}
+
+PostgresStore::Result PostgresStore::Run(std::string_view sql, const StoreValues& values)
+{
+    std::vector<std::string> texts(values.size());
+    std::vector<const char*> pointers(values.size(), nullptr);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const auto* number = std::get_if<std::int64_t>(&values[i]))
+            texts[i] = std::to_string(*number);
+        else if (const auto* text = std::get_if<std::string>(&values[i]))
+            texts[i] = *text;
+        else
+            continue;
+        pointers[i] = texts[i].c_str();
+    }
+    const int count = static_cast<int>(values.size());
+    Result result;
+    if (values.empty()) {
+        result.reset(PQexec(connection_, std::string(sql).c_str()));
+    } else {
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            std::string name = "s" + std::to_string(prepared_.size());
+            Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(), count, nullptr));
+            if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+                Fail(ConnectionMessage(connection_));
+            found = prepared_.emplace(std::string(sql), std::move(name)).first;
+        }
+        result.reset(PQexecPrepared(connection_, found->second.c_str(), count, pointers.data(), nullptr, nullptr, 0));
+    }
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        Fail(ConnectionMessage(connection_));
+    return result;
+}
+
+void PostgresStore::Execute(std::string_view sql, const StoreValues& values)
+{
+    Run(sql, values);
+}
+
+std::optional<std::int64_t> PostgresStore::QueryNumber(std::string_view sql, const StoreValues& values)
+{
+    Result result = Run(sql, values);
+    if (PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return std::nullopt;
+    return std::stoll(PQgetvalue(result.get(), 0, 0));
+}
+
+void PostgresStore::ExecuteScript(const std::string& sql)
+{
+    Run(sql, {});
+}
+
+bool PostgresStore::HasTable(std::string_view name)
+{
+    return QueryNumber("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                       "AND table_name = $1",
+                       {std::string(name)}) > 0;
+}
+
+bool PostgresStore::HasAnyTable()
+{
+    return QueryNumber("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()", {}) > 0;
+}
+
+void PostgresStore::BeginWriting()
+{
+    Run("BEGIN", {});
+}
+
+// Tables made at once by two sessions would clash; the lock ends with the transaction.
+void PostgresStore::LockSchemaChanges()
+{
+    Run("SELECT pg_advisory_xact_lock(727478)", {});
+}
+
+void PostgresStore::Commit()
+{
+    Run("COMMIT", {});
+}
+
+void PostgresStore::Rollback() noexcept
+{
+    if (PQtransactionStatus(connection_) != PQTRANS_IDLE)
+        PQclear(PQexec(connection_, "ROLLBACK"));
+}

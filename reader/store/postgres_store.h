@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "reader/store/store_database.h"
+
+struct pg_conn;
+
+// A PostgreSQL database named by a connection URI (postgresql://... or postgres://...). The password
+// comes from libpq's own sources (PGPASSWORD, .pgpass, PGPASSFILE), never from the command line: a
+// URI that holds one is refused. Two loads at once store a report once through its unique key.
+class PostgresStore : public StoreDatabase {
+public:
+    explicit PostgresStore(const std::string& uri);
+    ~PostgresStore() override;
+
+    const std::string& Name() const override { return name_; }
+    const char* Engine() const override { return "postgresql"; }
+    void Execute(std::string_view sql, const StoreValues& values) override;
+    std::optional<std::int64_t> QueryNumber(std::string_view sql, const StoreValues& values) override;
+    void ExecuteScript(const std::string& sql) override;
+    bool HasTable(std::string_view name) override;
+    bool HasAnyTable() override;
+    void BeginWriting() override;
+    void LockSchemaChanges() override;
+    void Commit() override;
+    void Rollback() noexcept override;
+
+private:
+    struct ResultDeleter {
+        void operator()(struct pg_result* result) const;
+    };
+    using Result = std::unique_ptr<struct pg_result, ResultDeleter>;
+
+    Result Run(std::string_view sql, const StoreValues& values);
+    [[noreturn]] void Fail(const std::string& why);
+
+    std::string name_;  // the URI without a password
+    pg_conn* connection_ = nullptr;
+    std::map<std::string, std::string, std::less<>> prepared_;  // statement -> its name
+};
+
+// Whether DEST names a PostgreSQL database rather than a SQLite file.
+bool IsPostgresUri(std::string_view destination);
+// The URI as messages may show it: a password in it (user:password@, password=) is left out.
+std::string UriWithoutPassword(std::string_view uri);

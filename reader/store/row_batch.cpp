@@ -1,0 +1,46 @@
+#include "reader/store/row_batch.h"
+
+namespace {
+
+// Far below both engines' bound on a statement's parameters (SQLite 32766, PostgreSQL 65535).
+constexpr std::size_t kRowsPerStatement = 64;
+
+}  // namespace
+
+RowBatch::RowBatch(StoreDatabase& database, std::string table, std::string columns, std::size_t columnCount)
+    : database_(database), head_("INSERT INTO " + table + " (" + columns + ") VALUES "), columnCount_(columnCount)
+{
+    fullInsert_ = InsertOf(kRowsPerStatement);
+    pending_.reserve(kRowsPerStatement * columnCount_);
+}
+
+std::string RowBatch::InsertOf(std::size_t rows) const
+{
+    std::string sql = head_;
+    std::size_t parameter = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row ? ", (" : "(";
+        for (std::size_t column = 0; column < columnCount_; ++column)
+            sql += (column ? ", $" : "$") + std::to_string(++parameter);
+        sql += ")";
+    }
+    return sql;
+}
+
+void RowBatch::Add(StoreValues row)
+{
+    for (StoreValue& value : row)
+        pending_.push_back(std::move(value));
+    if (pending_.size() == kRowsPerStatement * columnCount_) {
+        database_.Execute(fullInsert_, pending_);
+        pending_.clear();
+    }
+}
+
+void RowBatch::Finish()
+{
+    // The rest a statement of its own size: at most one of each size is kept prepared.
+    if (!pending_.empty())
+        database_.Execute(InsertOf(pending_.size() / columnCount_), pending_);
+    pending_.clear();
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+#include "reader/model/report_model.h"
+#include "reader/store/store_database.h"
+
+// The settings files with their texts, and each key line as a row (file, section, key, value), all
+// read back from the report line by line as they are written.
+void WriteSettingsFiles(StoreDatabase& database, std::int64_t reportId, const ParsedReport& report);

@@ -1,0 +1,180 @@
+#include "reader/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "reader/decipher/report_file.h"
+#include "reader/store/store_failure.h"
+
+namespace {
+
+// A load waits this long for another load's report before it gives up.
+constexpr int kBusyTimeoutMs = 60000;
+
+// Every SQLite database file begins with these 16 bytes; an empty file is made into one.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
+void RefuseWhatIsNoDatabase(const std::string& file)
+{
+    const std::filesystem::path path = PathOf(file);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return;
+    if (!std::filesystem::is_regular_file(status))
+        throw StoreFailure(file, "it is not a regular file");
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        return;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kSqliteHeader.size(), '\0');
+    if (!in || !in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != kSqliteHeader)
+        throw StoreFailure(file, "it is not a SQLite database (left as it is)");
+}
+
+// $1, $2... (the form both engines are written in) as SQLite's ?1, ?2...
+std::string SqliteParameters(std::string_view sql)
+{
+    std::string text(sql);
+    for (char& c : text)
+        if (c == '$')
+            c = '?';
+    return text;
+}
+
+}  // namespace
+
+void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteStore::SqliteStore(const std::string& file) : file_(file)
+{
+    RefuseWhatIsNoDatabase(file);
+    if (sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        Fail("it cannot be opened");
+    sqlite3_extended_result_codes(database_, 1);
+    sqlite3_busy_timeout(database_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(database_, "main") == 1)
+        throw StoreFailure(file_, "it is read-only");
+    // The indexes of a large queue stay in memory while a batch writes them: 64 MiB at most.
+    ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
+}
+
+SqliteStore::~SqliteStore()
+{
+    statements_.clear();
+    sqlite3_close(database_);
+}
+
+void SqliteStore::Fail(const std::string& doing)
+{
+    std::string why = database_ ? sqlite3_errmsg(database_) : "out of memory";
+    const int code = database_ ? sqlite3_extended_errcode(database_) : SQLITE_NOMEM;
+    if ((code & 0xFF) == SQLITE_READONLY)
+        why = "it is read-only (" + why + ")";
+    else if ((code & 0xFF) == SQLITE_NOTADB)
+        why = "it is not a SQLite database (" + why + ")";
+    throw StoreFailure(file_, doing.empty() ? why : doing + ": " + why);
+}
+
+sqlite3_stmt* SqliteStore::Bound(std::string_view sql, const StoreValues& values)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string text = SqliteParameters(sql);
+        if (sqlite3_prepare_v3(database_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+            Fail("");
+        found = statements_.emplace(std::string(sql), Statement(statement)).first;
+    }
+    sqlite3_stmt* statement = found->second.get();
+    sqlite3_reset(statement);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i + 1);
+        int result = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&values[i]))
+            result = sqlite3_bind_int64(statement, at, *number);
+        else if (const auto* text = std::get_if<std::string>(&values[i]))
+            result = sqlite3_bind_text64(statement, at, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            result = sqlite3_bind_null(statement, at);
+        if (result != SQLITE_OK)
+            Fail("");
+    }
+    return statement;
+}
+
+bool SqliteStore::Step(sqlite3_stmt* statement)
+{
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        Fail("");
+    return false;
+}
+
+void SqliteStore::Execute(std::string_view sql, const StoreValues& values)
+{
+    sqlite3_stmt* statement = Bound(sql, values);
+    while (Step(statement)) {
+    }
+    sqlite3_clear_bindings(statement);
+}
+
+std::optional<std::int64_t> SqliteStore::QueryNumber(std::string_view sql, const StoreValues& values)
+{
+    sqlite3_stmt* statement = Bound(sql, values);
+    std::optional<std::int64_t> number;
+    if (Step(statement) && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+        number = sqlite3_column_int64(statement, 0);
+    while (Step(statement)) {
+    }
+    sqlite3_clear_bindings(statement);
+    return number;
+}
+
+void SqliteStore::ExecuteScript(const std::string& sql)
+{
+    if (sqlite3_exec(database_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("");
+}
+
+bool SqliteStore::HasTable(std::string_view name)
+{
+    return QueryNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = $1",
+                       {std::string(name)}) > 0;
+}
+
+bool SqliteStore::HasAnyTable()
+{
+    return QueryNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table'", {}) > 0;
+}
+
+// IMMEDIATE: the write lock is taken at once, where the busy timeout waits for it; a transaction
+// that only later turns to writing could fail at once in WAL mode.
+void SqliteStore::BeginWriting()
+{
+    // A WAL journal lets queries run while a load writes, and loads take turns report by report. Set
+    // before the first write, not on opening: a database refused for its schema stays as it was.
+    if (!inWalMode_) {
+        ExecuteScript("PRAGMA journal_mode = WAL");
+        inWalMode_ = true;
+    }
+    Execute("BEGIN IMMEDIATE", {});
+}
+
+void SqliteStore::Commit()
+{
+    Execute("COMMIT", {});
+}
+
+void SqliteStore::Rollback() noexcept
+{
+    if (!sqlite3_get_autocommit(database_))
+        sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
