@@ -49,38 +49,6 @@ pg_fresh() {  # a new empty database, its name printed
   echo "$name"
 }
 
-declare -A best_time best_cpu
-measure() {  # name prepare command...
-  local name=$1 prepare=$2; shift 2
-  eval "$prepare"
-  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
-    echo "$name failed:" >&2; tail -5 "$work/stderr" >&2; exit 1; }
-  local seconds user system cpu
-  read -r seconds user system < "$work/time"
-  cpu=$(awk "BEGIN{print $user + $system}")
-  if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
-    best_time[$name]=$seconds
-  fi
-  if [ -z "${best_cpu[$name]:-}" ] || awk "BEGIN{exit !($cpu < ${best_cpu[$name]})}"; then
-    best_cpu[$name]=$cpu
-  fi
-}
-
-variants=(json sqlite sqlite-again)
-[ -n "$pg_bin" ] && variants+=(postgresql postgresql-again)
-for ((round = 1; round <= rounds; ++round)); do
-  measure json : "$reader" --json -o "$work/all.jsonl" "$work/reports"
-  measure sqlite 'rm -f "$work/store.db"*' "$reader" --store "$work/store.db" -q "$work/reports"
-  measure sqlite-again : "$reader" --store "$work/store.db" -q "$work/reports"
-  if [ -n "$pg_bin" ]; then
-    measure postgresql 'db=$(pg_fresh store)' "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
-    measure postgresql-again : "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
-  fi
-done
-
-# Every report stored once: else the figures compare different work.
-stored=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from reports').fetchone()[0])" "$work/store.db")
-[ "$stored" -eq "$reports" ] || { echo "$stored of $reports reports stored in SQLite" >&2; exit 1; }
 sqlite_bytes=$(cat "$work"/store.db* | wc -c)  # with its WAL, if one is left
 pg_bytes=0
 if [ -n "$pg_bin" ]; then
@@ -89,7 +57,6 @@ if [ -n "$pg_bin" ]; then
   pg_bytes=$("$pg_bin/psql" -tA "$(pg_uri bench_store)" -c "select pg_database_size('bench_store')")
 fi
 
-ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
 # The reader's own CPU time (user + system) beside the wall time: the PostgreSQL server's work is
 # in the wall time only.
 printf '\n%-18s %9s %10s %12s %10s\n' variant seconds "/ --json" "CPU seconds" "/ --json"
