@@ -9,6 +9,11 @@ option(DORVEX_WERROR "Turn compiler warnings into errors" OFF)
 
 if(DORVEX_WERROR)
   add_compile_options(-Werror)
+  # GCC 12 at -O3 warns of an overlapping memcpy inside std::string's own operator+ (GCC bug 105329,
+  # mended in 13): the warning stays shown, it does not fail the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-error=restrict)
+  endif()
 endif()
 
 if((DORVEX_SANITIZE OR DORVEX_FUZZ) AND (WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))

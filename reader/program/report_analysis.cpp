@@ -76,7 +76,8 @@ void QuoteEvidenceFromReport(AnalysedReport& analysed, const std::string& key)
 AnalysedReport AnalyseReport(const std::string& file, const std::string& key, std::optional<unsigned> codePage,
                              const RuleSet& rules)
 {
-    AnalysedReport analysed{file};
+    AnalysedReport analysed;
+    analysed.file = file;
     try {
         const ReportFile& report = analysed.opened.emplace(file);
         std::unique_ptr<std::istream> cipher = report.Reading();

@@ -126,7 +126,7 @@ bool ConditionMatcher::Decided(const Condition& condition) const
         return view_.items[static_cast<std::size_t>(item->kind)].complete;
     if (std::holds_alternative<WindowsCondition>(test) || std::holds_alternative<DorvexCondition>(test))
         return view_.windows.has_value();
-    if (const auto* performed = std::get_if<PerformedCondition>(&test))
+    if (std::holds_alternative<PerformedCondition>(test))
         return view_.windows && view_.windows->performedOn.line &&
                !ReadingsOfReportDate(view_.windows->performedOn.value, SeparatorField(Separator::kDate).value).empty();
     if (std::holds_alternative<WriteTestCondition>(test))

@@ -49,12 +49,13 @@ std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report
         std::optional<Match> match = matcher.All(rule.conditions);
         if (!match)
             continue;
-        findings.push_back(
-            Finding{.code = "rule:" + rule.id,
-                    .severity = rule.severity,
-                    .message = Filled(rule.message, *match),
-                    .lines = match->Lines(),
-                    .link = rule.link});
+        Finding finding;
+        finding.code = "rule:" + rule.id;
+        finding.severity = rule.severity;
+        finding.message = Filled(rule.message, *match);
+        finding.lines = match->Lines();
+        finding.link = rule.link;
+        findings.push_back(std::move(finding));
     }
     return findings;
 }
