@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "reader/decipher/report_file.h"
@@ -162,10 +164,26 @@ void SqliteStore::BeginWriting()
     // A WAL journal lets queries run while a load writes, and loads take turns report by report. Set
     // before the first write, not on opening: a database refused for its schema stays as it was.
     if (!inWalMode_) {
-        ExecuteScript("PRAGMA journal_mode = WAL");
+        ExecuteWhileBusy("PRAGMA journal_mode = WAL");
         inWalMode_ = true;
     }
-    Execute("BEGIN IMMEDIATE", {});
+    ExecuteWhileBusy("BEGIN IMMEDIATE");
+}
+
+// Where waiting could deadlock, SQLite answers "database is locked" at once instead of calling its
+// busy handler: the switch to WAL while another load of a new file holds it in the old journal mode
+// is one. Such a step is tried again until the busy timeout, as a wait would have.
+void SqliteStore::ExecuteWhileBusy(const char* sql)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        const int result = sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) & 0xFF;
+        if (result == SQLITE_OK)
+            return;
+        if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+            Fail("");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void SqliteStore::Commit()

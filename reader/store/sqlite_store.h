@@ -29,6 +29,7 @@ public:
     void Rollback() noexcept override;
 
 private:
+    void ExecuteWhileBusy(const char* sql);
     struct StatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
     };
