@@ -79,11 +79,17 @@ PostgresStore::PostgresStore(const std::string& uri) : name_(UriWithoutPassword(
                                               "\": a password is never given on the command line: use PGPASSWORD, "
                                               "~/.pgpass or PGPASSFILE"};
     connection_ = PQconnectdb(uri.c_str());
-    if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
-        throw StoreFailure(name_, "cannot connect: " + ConnectionMessage(connection_));
-    // Notices (such as a table that already exists) are not the reader's to show.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
-    Run("SET client_encoding = 'UTF8'", {});
+    // A constructor that throws runs no destructor: the connection is finished here on a failure.
+    try {
+        if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
+            throw StoreFailure(name_, "cannot connect: " + ConnectionMessage(connection_));
+        // Notices (such as a table that already exists) are not the reader's to show.
+        PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+        Run("SET client_encoding = 'UTF8'", {});
+    } catch (...) {
+        PQfinish(connection_);
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore()

@@ -55,14 +55,22 @@ void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const
 SqliteStore::SqliteStore(const std::string& file) : file_(file)
 {
     RefuseWhatIsNoDatabase(file);
-    if (sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        Fail("it cannot be opened");
-    sqlite3_extended_result_codes(database_, 1);
-    sqlite3_busy_timeout(database_, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(database_, "main") == 1)
-        throw StoreFailure(file_, "it is read-only");
-    // The indexes of a large queue stay in memory while a batch writes them: 64 MiB at most.
-    ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
+    // The handle is made even when the opening fails: closed here on every failure, since a
+    // constructor that throws runs no destructor.
+    const int opened = sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (opened != SQLITE_OK)
+            Fail("it cannot be opened");
+        sqlite3_extended_result_codes(database_, 1);
+        sqlite3_busy_timeout(database_, kBusyTimeoutMs);
+        if (sqlite3_db_readonly(database_, "main") == 1)
+            throw StoreFailure(file_, "it is read-only");
+        // The indexes of a large queue stay in memory while a batch writes them: 64 MiB at most.
+        ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
+    } catch (...) {
+        sqlite3_close(database_);
+        throw;
+    }
 }
 
 SqliteStore::~SqliteStore()
