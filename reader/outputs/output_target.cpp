@@ -32,10 +32,10 @@ std::filesystem::path WrittenThrough(const std::filesystem::path& named, const s
 }
 
 // A fresh name beside the target: NAME.<random>.part, shorter when NAME is too long for the suffix.
-std::filesystem::path FreshNameBeside(const std::filesystem::path& target, std::random_device& random)
+std::filesystem::path FreshNameBeside(const std::filesystem::path& target, unsigned number)
 {
     char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
+    std::snprintf(digits, sizeof digits, "%08x", number);
     std::filesystem::path partial = target;
     partial += std::string(".") + digits + ".part";
     if (partial.filename().native().size() <= kLongestName)
@@ -45,7 +45,8 @@ std::filesystem::path FreshNameBeside(const std::filesystem::path& target, std::
 
 }  // namespace
 
-OutputTarget::OutputTarget(const std::optional<std::string>& file, std::ostream& out) : out_(&out)
+OutputTarget::OutputTarget(const std::optional<std::string>& file, std::ostream& out, NameNumbers numbers)
+    : out_(&out)
 {
     if (!file)
         return;
@@ -59,17 +60,18 @@ OutputTarget::OutputTarget(const std::optional<std::string>& file, std::ostream&
         if (!buffer_->open(target_, std::ios::out | std::ios::binary | std::ios::trunc))
             throw ReaderFailure{kReaderOutput, name_ + " cannot be written"};
     } else {
-        CreateTemporary();
+        CreateTemporary(numbers);
     }
     file_.rdbuf(buffer_.get());
     out_ = &file_;
 }
 
-void OutputTarget::CreateTemporary()
+void OutputTarget::CreateTemporary(const NameNumbers& numbers)
 {
     std::random_device random;
     for (int tries = 0; tries < kNameTries; ++tries) {
-        std::filesystem::path partial = FreshNameBeside(target_, random);
+        const unsigned number = numbers ? numbers() : static_cast<unsigned>(random());
+        std::filesystem::path partial = FreshNameBeside(target_, number);
         std::optional<int> handle;
         try {
             handle = CreateNewFile(partial);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,9 +21,12 @@
 // in between is covered as well.
 class OutputTarget {
 public:
+    // Where the temporary file's names come from: random numbers unless a test gives its own.
+    using NameNumbers = std::function<unsigned()>;
+
     // Throws ReaderFailure: kReaderUsage when file is one the run reads, kReaderOutput when it
     // cannot be written.
-    OutputTarget(const std::optional<std::string>& file, std::ostream& out);
+    OutputTarget(const std::optional<std::string>& file, std::ostream& out, NameNumbers numbers = {});
     ~OutputTarget();
     OutputTarget(const OutputTarget&) = delete;
     OutputTarget& operator=(const OutputTarget&) = delete;
@@ -36,7 +40,7 @@ public:
 
 private:
     void RefuseFileRead() const;
-    void CreateTemporary();
+    void CreateTemporary(const NameNumbers& numbers);
 
     std::ostream* out_;
     std::unique_ptr<std::filebuf> buffer_;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "reader/base/reader_failure.h"
 #include "reader/outputs/output_target.h"
 #include "reader/program/report_analysis.h"
 #include "tests/reader/report_samples.h"
@@ -184,6 +185,37 @@ TEST_F(FilesRead, TemporaryFileIsTheOwnersAloneUntilComplete)
     EXPECT_EQ(fs::status(output).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(Files(), (std::vector<std::string>{"summary.txt"}));
+}
+
+// A fresh name that another file already holds is passed over for the next one, and that file is
+// left as it was; when no name is free the output fails and nothing is written. The names come
+// from the test here, since random ones almost never meet.
+TEST_F(FilesRead, TakenTemporaryNameIsPassedOver)
+{
+    const fs::path output = folder / "summary.txt";
+    WriteFile("summary.txt.00000001.part", "someone else's");
+    {
+        unsigned calls = 0;
+        OutputTarget target(output.string(), std::cout, [&] { return ++calls < 3 ? 1u : 2u; });
+        target.stream() << "written";
+        EXPECT_TRUE(fs::exists(folder / "summary.txt.00000002.part"));
+        target.Close();
+        EXPECT_EQ(calls, 3u);
+    }
+    EXPECT_EQ(ReadAll(output), "written");
+    EXPECT_EQ(ReadAll(folder / "summary.txt.00000001.part"), "someone else's");
+
+    const fs::path other = folder / "other.txt";
+    WriteFile("other.txt.00000001.part", "taken");
+    try {
+        OutputTarget target(other.string(), std::cout, [] { return 1u; });
+        ADD_FAILURE() << "a folder without a free name was written";
+    } catch (const ReaderFailure& failure) {
+        EXPECT_EQ(failure.status, kReaderOutput);
+        EXPECT_EQ(failure.message, "the output file \"" + other.string() +
+                                       "\" cannot be written: no fresh name for its temporary file");
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"other.txt.00000001.part", "summary.txt", "summary.txt.00000001.part"}));
 }
 
 // Every later read of a report goes through the handle opened first: a report replaced by its
