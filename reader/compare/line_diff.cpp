@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 #include "reader/model/report_model.h"
 
@@ -24,9 +25,9 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     }
 }
 
-// The changes as the hashes tell them, in the order of a walk through both texts (numbers only):
-// lines are matched by their hashes, so that two large texts need not be held to be compared.
-std::vector<LineChange> HashDiff(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
+}  // namespace
+
+std::vector<LineRun> HashDiff(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
 {
     // An edit to a settings file usually touches a few lines: the equal lines at both ends are set
     // aside in linear time, and only the middles between them are matched.
@@ -39,19 +40,26 @@ std::vector<LineChange> HashDiff(const std::vector<std::uint64_t>& a, const std:
     const std::size_t n = a.size() - head - tail;
     const std::size_t m = b.size() - head - tail;
 
-    std::vector<LineChange> changes;
-    auto removed = [&](std::size_t i) { changes.push_back({LineChange::Kind::kRemoved, head + i + 1, {}}); };
-    auto added = [&](std::size_t j) { changes.push_back({LineChange::Kind::kAdded, head + j + 1, {}}); };
+    std::vector<LineRun> runs;
+    auto differs = [&](LineChange::Kind kind, std::size_t middleLine) {
+        const std::size_t line = head + middleLine + 1;
+        if (!runs.empty() && runs.back().kind == kind && runs.back().first + runs.back().count == line)
+            ++runs.back().count;
+        else
+            runs.push_back({kind, line, 1});
+    };
+    auto removed = [&](std::size_t i) { differs(LineChange::Kind::kRemoved, i); };
+    auto added = [&](std::size_t j) { differs(LineChange::Kind::kAdded, j); };
 
     // The longest common subsequence takes time and memory n * m: a settings file can be as large
     // as the report, so past kLineDiffCells the middles are shown as replaced whole (still every
     // differing line, only not the fewest).
     if (n == 0 || m == 0 || n > kLineDiffCells / m) {
-        for (std::size_t i = 0; i < n; ++i)
-            removed(i);
-        for (std::size_t j = 0; j < m; ++j)
-            added(j);
-        return changes;
+        if (n)
+            runs.push_back({LineChange::Kind::kRemoved, head + 1, n});
+        if (m)
+            runs.push_back({LineChange::Kind::kAdded, head + 1, m});
+        return runs;
     }
     // common[i][j]: the longest common subsequence of the middles' lines from i and from j on.
     std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
@@ -70,37 +78,46 @@ std::vector<LineChange> HashDiff(const std::vector<std::uint64_t>& a, const std:
             added(j++);
         }
     }
-    return changes;
+    return runs;
 }
 
-}  // namespace
+void WalkLineDiff(const std::vector<LineRun>& runs, std::size_t beforeLines, const ReadLine& before,
+                  std::size_t afterLines, const ReadLine& after, const TakeLineChange& take)
+{
+    // One walk through both texts in step, as the hash diff went: a line of a run is handed on, any
+    // other is one of a matched pair, which must be the same bytes as well.
+    auto next = runs.begin();
+    std::size_t i = 1;
+    std::size_t j = 1;
+    while (i <= beforeLines || j <= afterLines) {
+        if (next != runs.end() && next->first == (next->kind == LineChange::Kind::kRemoved ? i : j)) {
+            const bool removed = next->kind == LineChange::Kind::kRemoved;
+            std::size_t& line = removed ? i : j;
+            for (std::size_t k = 0; k < next->count; ++k, ++line)
+                take(next->kind, line, removed ? before(line) : after(line));
+            ++next;
+            continue;
+        }
+        if (i > beforeLines || j > afterLines)
+            throw std::logic_error("line runs that do not fit the texts they were made of");
+        const std::string_view was = before(i);
+        const std::string_view now = after(j);
+        if (was != now) {
+            take(LineChange::Kind::kRemoved, i, was);
+            take(LineChange::Kind::kAdded, j, now);
+        }
+        ++i, ++j;
+    }
+}
 
 std::vector<LineChange> LineDiff(const std::vector<std::uint64_t>& beforeHashes, const ReadLine& before,
                                  const std::vector<std::uint64_t>& afterHashes, const ReadLine& after)
 {
-    std::vector<LineChange> byHash = HashDiff(beforeHashes, afterHashes);
-    // One walk through both texts in step, as the hash diff went: a line the hashes call removed or
-    // added is quoted, any other is one of a matched pair, which must be the same bytes as well.
     std::vector<LineChange> changes;
-    changes.reserve(byHash.size());
-    auto next = byHash.begin();
-    std::size_t i = 1;
-    std::size_t j = 1;
-    while (i <= beforeHashes.size() || j <= afterHashes.size()) {
-        if (next != byHash.end() && next->line == (next->kind == LineChange::Kind::kRemoved ? i : j)) {
-            const bool removed = next->kind == LineChange::Kind::kRemoved;
-            next->text = removed ? before(i++) : after(j++);
-            changes.push_back(std::move(*next++));
-            continue;
-        }
-        const std::string_view was = before(i);
-        const std::string_view now = after(j);
-        if (was != now) {
-            changes.push_back({LineChange::Kind::kRemoved, i, std::string(was)});
-            changes.push_back({LineChange::Kind::kAdded, j, std::string(now)});
-        }
-        ++i, ++j;
-    }
+    WalkLineDiff(HashDiff(beforeHashes, afterHashes), beforeHashes.size(), before, afterHashes.size(), after,
+                 [&](LineChange::Kind kind, std::size_t line, std::string_view text) {
+                     changes.push_back({kind, line, std::string(text)});
+                 });
     return changes;
 }
 

@@ -28,13 +28,11 @@ void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const 
                       const Comparison& comparison)
 {
     out << "From " << PerformedOn(oldReport) << "\n  to " << PerformedOn(newReport) << "\n";
-    for (const NotCompared& section : comparison.notCompared)
+    for (const NotCompared& section : comparison.NotComparedSections())
         out << "  " << Padded(section.section, kSectionWidth) << "not compared: " << section.reason << "\n";
-    if (comparison.changes.empty()) {
-        out << (comparison.notCompared.empty() ? "No changes.\n" : "No changes in the sections compared.\n");
-        return;
-    }
-    for (const Change& change : comparison.changes) {
+    bool anyChange = false;
+    comparison.ForEachChange([&](const Change& change) {
+        anyChange = true;
         // The items and values are the reports' texts: each stays on its line.
         out << "  " << Padded(change.section, kSectionWidth) << Padded(change.kind, kKindWidth)
             << ShownText(change.item);
@@ -47,8 +45,12 @@ void WriteChangesText(std::ostream& out, const ComparedReport& oldReport, const 
             out << ": " << ShownText(*value);
         }
         out << "\n";
-        for (const LineChange& line : change.lines)
-            out << std::string(2 + kSectionWidth, ' ') << (line.kind == LineChange::Kind::kRemoved ? "- " : "+ ")
-                << "line " << line.line << ": " << ShownText(line.text) << "\n";
-    }
+        if (change.lines)
+            change.lines([&](LineChange::Kind kind, std::size_t line, std::string_view text) {
+                out << std::string(2 + kSectionWidth, ' ') << (kind == LineChange::Kind::kRemoved ? "- " : "+ ")
+                    << "line " << line << ": " << ShownText(text) << "\n";
+            });
+    });
+    if (!anyChange)
+        out << (comparison.NotComparedSections().empty() ? "No changes.\n" : "No changes in the sections compared.\n");
 }

@@ -11,7 +11,6 @@
 #include "reader/base/reader_message.h"
 #include "reader/outputs/changes_text.h"
 #include "reader/outputs/output_target.h"
-#include "reader/outputs/output_visible_text.h"
 #include "reader/outputs/page_names.h"
 #include "reader/outputs/write_behind.h"
 #include "reader/program/reader.h"
@@ -148,13 +147,13 @@ int Compare(const ReaderOptions& options, const RuleSet& rules, const std::strin
             throw ReaderFailure{analysed->exitStatus, "\"" + analysed->file + "\": " + analysed->reason};
     ComparedReport oldReport{before.file, *before.report, before.findings};
     ComparedReport newReport{after.file, *after.report, after.findings};
-    Comparison changes = CompareReports(oldReport, newReport);
+    const Comparison changes(oldReport, newReport);
     OutputTarget output(options.output, out);
     WriteBehindStream sink(output.stream());
     if (options.format)
         options.format->writeChanges(sink, oldReport, newReport, changes);
     else
-        WriteVisible(sink, [&](std::ostream& text) { WriteChangesText(text, oldReport, newReport, changes); });
+        WriteChangesText(sink, oldReport, newReport, changes);
     sink.Finish();
     output.Close();
     return ExitStatusOf({ExitStatusOf(before), ExitStatusOf(after)});

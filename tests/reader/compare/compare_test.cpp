@@ -27,9 +27,9 @@ TEST(CompareReports, WhatChangedOnTheMachine)
     Compared after(Header("Windows10", "English (United States)", ",", ".") + products + writeTests + kVirtualStoreNone +
                    kSettings + scan);
 
-    std::vector<Change> changes = CompareReports(before.As("old.log"), after.As("new.log")).changes;
+    std::vector<ListedChange> changes = ListChanges(before.As("old.log"), after.As("new.log")).changes;
     const std::string kCopy = "C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Velmora";
-    std::vector<Change> expected = {
+    std::vector<ListedChange> expected = {
         {"header", "changed", "Windows type", "Windows7", "Windows10"},
         {"header", "changed", "decimal separator", ".", ","},
         {"header", "changed", "thousand separator", ",", "."},
@@ -43,10 +43,10 @@ TEST(CompareReports, WhatChangedOnTheMachine)
         {"programs", "removed", "Lumentra.exe in C:\\Program Files (x86)\\Velmora\\", std::nullopt, std::nullopt},
     };
     ASSERT_GE(changes.size(), expected.size());
-    EXPECT_EQ(std::vector<Change>(changes.begin(), changes.begin() + expected.size()), expected);
+    EXPECT_EQ(std::vector<ListedChange>(changes.begin(), changes.begin() + expected.size()), expected);
 
     std::vector<std::string> findings;
-    for (const Change& change : changes)
+    for (const ListedChange& change : changes)
         if (change.section == "findings")
             findings.push_back(change.kind + " " + change.item);
     EXPECT_EQ(findings, (std::vector<std::string>{"removed virtualstore-copy-deleted",
@@ -97,7 +97,7 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
     };
     // A failed run's finding and the status, the changes the new report of such a run makes.
     auto failedRunChanges = [](const std::string& step) {
-        return std::vector<Change>{{"report", "changed", "status", "ok", "run-failed"},
+        return std::vector<ListedChange>{{"report", "changed", "status", "ok", "run-failed"},
                                    {"findings", "added", "run-failed", std::nullopt,
                                     "The run failed in the step \"" + step +
                                         "\": Access denied. The report has no header and holds only the stages "
@@ -108,7 +108,7 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
         std::string before;
         std::string after;
         Reasons reasons;
-        std::vector<Change> changes;
+        std::vector<ListedChange> changes;
     };
     const Case cases[] = {
         {"the new report cut short in the write tests",
@@ -162,7 +162,7 @@ TEST(CompareReports, WhatEitherReportDoesNotHoldIsNotCompared)
     for (const Case& c : cases) {
         Compared before(c.before);
         Compared after(c.after);
-        Comparison comparison = CompareReports(before.As("old.log"), after.As("new.log"));
+        ListedComparison comparison = ListChanges(before.As("old.log"), after.As("new.log"));
         EXPECT_EQ(comparison.notCompared, c.reasons) << c.what;
         EXPECT_EQ(comparison.changes, c.changes) << c.what;
     }
@@ -179,15 +179,15 @@ TEST(CompareReports, SettingsFilesAndScanErrorLines)
     Compared before(Header() + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan + errors);
     Compared after(Header() + kProducts + kWriteTests + kVirtualStoreDeleted + settings + kScan + movedErrors);
     using Kind = LineChange::Kind;
-    std::vector<Change> expected = {
+    std::vector<ListedChange> expected = {
         {"settings-files", "changed", "OPTIONS.INI", "read", "read",
          {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}, {Kind::kAdded, 3, "Units=mm"}}},
         {"settings-files", "added", "USER.INI", std::nullopt, "read"},
         {"scan-errors", "removed", "-Error scanning drive E:\\: The device is not ready", std::nullopt, std::nullopt},
         {"scan-errors", "added", "-Error scanning directory D:\\Old\\: Access denied", std::nullopt, std::nullopt},
     };
-    EXPECT_EQ(CompareReports(before.As("old.log"), after.As("new.log")).changes, expected);
-    EXPECT_EQ(CompareReports(after.As("new.log"), after.As("new.log")).changes, std::vector<Change>{});
+    EXPECT_EQ(ListChanges(before.As("old.log"), after.As("new.log")).changes, expected);
+    EXPECT_EQ(ListChanges(after.As("new.log"), after.As("new.log")).changes, std::vector<ListedChange>{});
 }
 
 // Findings are known again by code and subject; those that share both are told apart by their
@@ -203,7 +203,7 @@ TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
         const char* what;
         std::vector<Finding> before;
         std::vector<Finding> after;
-        std::vector<Change> changes;
+        std::vector<ListedChange> changes;
     };
     const Case cases[] = {
         {"a second finding of the code",
@@ -219,7 +219,7 @@ TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
     };
     ParsedReport report = ParseReport(Complete());
     for (const Case& c : cases) {
-        Comparison comparison = CompareReports({"old.log", report, c.before}, {"new.log", report, c.after});
+        ListedComparison comparison = ListChanges({"old.log", report, c.before}, {"new.log", report, c.after});
         EXPECT_EQ(comparison.changes, c.changes) << c.what;
     }
 }
@@ -247,11 +247,11 @@ TEST(CompareReports, ScanListsCopyByCopy)
     changed.push_back("1.0");
     Compared before(report(ten, true));
     Compared after(report(changed, false));
-    std::vector<Change> libraries;
-    for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+    std::vector<ListedChange> libraries;
+    for (const ListedChange& change : ListChanges(before.As("old.log"), after.As("new.log")).changes)
         if (change.section == "libraries")
             libraries.push_back(change);
-    const std::vector<Change> expected = {
+    const std::vector<ListedChange> expected = {
         {"libraries", "changed", "a.dll in C:\\X\\", "1.0", "3.0"},
         {"libraries", "changed", "A.DLL in C:\\X\\", "1.0", "2.0"},
         {"libraries", "removed", "Z.DLL in C:\\X\\", "1.0", std::nullopt},
@@ -274,9 +274,9 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLines)
         const char* what;
         std::string_view before;
         std::string_view after;
-        std::vector<Change> changes;
+        std::vector<ListedChange> changes;
     };
-    const std::vector<Change> changed = {{"settings-files", "changed", "OPTIONS.INI", "read", "read",
+    const std::vector<ListedChange> changed = {{"settings-files", "changed", "OPTIONS.INI", "read", "read",
                                           {{Kind::kRemoved, 2, "Language=EN"}, {Kind::kAdded, 2, "Language=DE"}}}};
     const Case cases[] = {
         {"the same text in two reports", "Language=EN", "Language=EN", {}},
@@ -285,8 +285,8 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLines)
         // (iconv reads both as U+FFFD; Windows gives each a character of its own).
         {"other bytes that read alike", "Language=\x81", "Language=\x8D",
          AnsiToUtf8("\x81", 1252) == AnsiToUtf8("\x8D", 1252)
-             ? std::vector<Change>{}
-             : std::vector<Change>{{"settings-files", "changed", "OPTIONS.INI", "read", "read",
+             ? std::vector<ListedChange>{}
+             : std::vector<ListedChange>{{"settings-files", "changed", "OPTIONS.INI", "read", "read",
                                     {{Kind::kRemoved, 2, "Language=" + AnsiToUtf8("\x81", 1252)},
                                      {Kind::kAdded, 2, "Language=" + AnsiToUtf8("\x8D", 1252)}}}}},
     };
@@ -294,8 +294,8 @@ TEST(CompareReports, SettingsTextsAreTheSameByTheirLines)
         Compared before(report(c.before));
         Compared after(report(c.after));
         ASSERT_EQ(after.report.settingsFiles.size(), 1u) << c.what;
-        std::vector<Change> settings;
-        for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+        std::vector<ListedChange> settings;
+        for (const ListedChange& change : ListChanges(before.As("old.log"), after.As("new.log")).changes)
             if (change.section == "settings-files")
                 settings.push_back(change);
         EXPECT_EQ(settings, c.changes) << c.what;
@@ -314,7 +314,7 @@ TEST(CompareReports, ScanItemsAreKnownByFolderAndNameApart)
     struct Case {
         const char* what;
         std::string after;
-        std::vector<Change> changes;
+        std::vector<ListedChange> changes;
     };
     const Case cases[] = {
         {"the same items in another letter case",
@@ -330,8 +330,8 @@ TEST(CompareReports, ScanItemsAreKnownByFolderAndNameApart)
     Compared old(before);
     for (const Case& c : cases) {
         Compared now(c.after);
-        std::vector<Change> scan;
-        for (const Change& change : CompareReports(old.As("old.log"), now.As("new.log")).changes)
+        std::vector<ListedChange> scan;
+        for (const ListedChange& change : ListChanges(old.As("old.log"), now.As("new.log")).changes)
             if (change.section == "libraries" || change.section == "programs")
                 scan.push_back(change);
         EXPECT_EQ(scan, c.changes) << c.what;
@@ -373,7 +373,7 @@ TEST(CompareReports, AnItemsOwnNumberIsNotACopysPlace)
         const char* what;
         std::string before, after;
         std::vector<Finding> beforeFindings, afterFindings;  // in place of the reports' own
-        std::vector<Change> changes;                          // in the section of the row
+        std::vector<ListedChange> changes;                    // in the section of the row
     };
     const Case cases[] = {
         {"a product",
@@ -411,8 +411,8 @@ TEST(CompareReports, AnItemsOwnNumberIsNotACopysPlace)
         const std::string section = c.changes.front().section;
         if (section == "findings")
             before.findings = c.beforeFindings, after.findings = c.afterFindings;
-        std::vector<Change> changes;
-        for (const Change& change : CompareReports(before.As("old.log"), after.As("new.log")).changes)
+        std::vector<ListedChange> changes;
+        for (const ListedChange& change : ListChanges(before.As("old.log"), after.As("new.log")).changes)
             if (change.section == section)
                 changes.push_back(change);
         EXPECT_EQ(changes, c.changes) << c.what;

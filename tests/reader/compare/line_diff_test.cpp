@@ -125,3 +125,36 @@ TEST(LineDiff, LinesThatShareAHashAreComparedByTheirText)
         EXPECT_EQ(after.asked, after.EachOnceInOrder()) << c.what;
     }
 }
+
+// What differs is held as runs of line numbers, whatever the number of lines: a file of a million
+// lines that all changed is two runs, not a million changes with their texts (the fault: every
+// changed line was kept with its text until the comparison was written).
+TEST(LineDiff, DifferencesAreRunsOfLines)
+{
+    using Kind = LineChange::Kind;
+    using Hashes = std::vector<std::uint64_t>;
+    auto counting = [](std::uint64_t from, std::size_t count) {
+        Hashes hashes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            hashes[i] = from + i;
+        return hashes;
+    };
+    struct Case {
+        const char* what;
+        Hashes before;
+        Hashes after;
+        std::vector<LineRun> runs;
+    };
+    const Case cases[] = {
+        {"the same lines", {1, 2, 3}, {1, 2, 3}, {}},
+        {"every line of a million changed", counting(1, 1'000'000), counting(2'000'000, 1'000'000),
+         {{Kind::kRemoved, 1, 1'000'000}, {Kind::kAdded, 1, 1'000'000}}},
+        {"lines removed next to each other: one run", {1, 2, 3, 4, 5}, {1, 5}, {{Kind::kRemoved, 2, 3}}},
+        {"lines added at the end", {1, 2}, {1, 2, 3, 4}, {{Kind::kAdded, 3, 2}}},
+        {"one line moved to the end", {9, 1, 2, 3}, {1, 2, 3, 9}, {{Kind::kRemoved, 1, 1}, {Kind::kAdded, 4, 1}}},
+        {"lines replaced in two places", {1, 2, 3, 4, 5}, {1, 7, 3, 8, 5},
+         {{Kind::kRemoved, 2, 1}, {Kind::kAdded, 2, 1}, {Kind::kRemoved, 4, 1}, {Kind::kAdded, 4, 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HashDiff(c.before, c.after), c.runs) << c.what;
+}
