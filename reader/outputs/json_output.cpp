@@ -63,7 +63,9 @@ Json ProductsJson(const ParsedReport& report)
     for (const Product& product : report.products->products)
         items.push_back({{"path", product.path}, {"version", product.version}, {"line", product.line}});
     return {{"program_files", FolderJson(report.products->programFiles)},
-            {"no_products", report.products->complete ? Json(items.empty()) : Json(nullptr)},
+            // Read by the step line as the findings read it: the stage a run failed in lists no
+            // whole outcome, whatever heading follows it.
+            {"no_products", report.Finished(ReportSection::kProducts) ? Json(items.empty()) : Json(nullptr)},
             {"items", items}};
 }
 
