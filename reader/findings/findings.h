@@ -38,6 +38,9 @@ struct Finding {
 // their numbers only: QuoteEvidence gives them their texts.
 std::vector<Finding> DeriveFindings(const ParsedReport& report);
 
+// A built-in finding of code: its code text and severity from the table of codes.
+Finding NewFinding(FindingCode code, std::string message, EvidenceLines lines, std::string subject = {});
+
 // Goes through a finding's evidence in report order: shown(line, count) for each line that stands
 // for its group (count: the group's lines, 1 for a line on its own), folded(line) for the others.
 void VisitEvidence(const Finding& finding, const std::function<void(const ReportLine&, std::size_t)>& shown,
