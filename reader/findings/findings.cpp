@@ -237,6 +237,14 @@ Finding NewFinding(FindingCode code, std::string message, EvidenceLines lines, s
     return finding;
 }
 
+void FoldPastFirstLines(Finding& finding)
+{
+    if (!finding.groups.empty() || finding.lines.size() <= kMostShownLines)
+        return;
+    for (std::size_t i = 0; i < kMostShownLines; ++i)
+        finding.groups.push_back({i, 1});
+}
+
 const char* SeverityName(Severity severity)
 {
     switch (severity) {

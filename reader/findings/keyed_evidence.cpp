@@ -3,7 +3,7 @@
 void KeyedEvidence::Add(std::size_t number, std::string_view key)
 {
     auto group = groupOfKey_.find(key);
-    if (group == groupOfKey_.end() && groups_.size() < kMostKeyedGroups) {
+    if (group == groupOfKey_.end() && groups_.size() < kMostShownLines) {
         group = groupOfKey_.emplace(std::string(key), groups_.size()).first;
         groups_.push_back({lines_.size(), 0});
     }

@@ -10,10 +10,9 @@
 
 // A finding's evidence grouped by a key taken from each line's text (an error line's message, a
 // library's name) as the lines come in report order: outputs show each group's first line with its
-// count and fold the others. At most kMostKeyedGroups groups: a line of any other key is folded
+// count and fold the others. At most kMostShownLines groups: a line of any other key is folded
 // with no group, so that a report of a million different lines holds no more keys than one of a
 // few, and the line numbers stay runs.
-inline constexpr std::size_t kMostKeyedGroups = 20;
 
 class KeyedEvidence {
 public:

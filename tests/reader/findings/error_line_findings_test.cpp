@@ -176,15 +176,15 @@ std::vector<Case> Cases()
     // the lines past it are folded, none lost.
     std::vector<std::string> differentMessages;
     std::string shownLines;
-    for (std::size_t i = 0; i < kMostKeyedGroups + 5; ++i) {
+    for (std::size_t i = 0; i < kMostShownLines + 5; ++i) {
         differentMessages.push_back(Folder("C:\\A", "Message " + std::to_string(i)));
-        if (i < kMostKeyedGroups)
+        if (i < kMostShownLines)
             shownLines += LineText(82 + i, differentMessages.back()) + "\n";
     }
     cases.push_back({"more messages than groups: the first ones shown, the others folded", differentMessages,
-                     "  info    scan-errors: " + std::to_string(kMostKeyedGroups + 5) + " folders or drives" +
+                     "  info    scan-errors: " + std::to_string(kMostShownLines + 5) + " folders or drives" +
                          kScanErrorsMessage + shownLines + "            ... and 5 more lines\n",
-                     {{"scan-errors", Range(82, kMostKeyedGroups + 5)}}});
+                     {{"scan-errors", Range(82, kMostShownLines + 5)}}});
     return cases;
 }
 
