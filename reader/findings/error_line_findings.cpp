@@ -112,8 +112,8 @@ void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& finding
         findings,
         [](std::size_t count) {
             return NewFinding(FindingCode::kSettingsFileError,
-                              "The settings files could not all be read (" + Counted(count, "error line", "error lines") +
-                                  "). The file named last in the settings files and those after it are missing "
+                              "The settings files could not all be read (" +
+                                  Counted(count, "error line", "error lines") + "). The file named last in the settings files and those after it are missing "
                                   "from the report.",
                               {});
         },

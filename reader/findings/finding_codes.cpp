@@ -28,7 +28,8 @@ constexpr FindingKind kKinds[] = {
      "the settings files could not all be read (past 20 such lines, one finding for them all)"},
     {FindingCode::kWindowsUnrecognised, "windows-unrecognised", Severity::kWarning,
      "the Windows type is \"Unknown\""},
-    {FindingCode::kScanErrors, "scan-errors", Severity::kInfo, "folders or drives the scan could not read (one line per error message)"},
+    {FindingCode::kScanErrors, "scan-errors", Severity::kInfo,
+     "folders or drives the scan could not read (one line per error message)"},
 };
 
 }  // namespace
