@@ -12,6 +12,7 @@
 #        (defaults: build/native 100 1000000 1000000)
 #   ROUNDS=N     rounds (default 1; at most 3 on a shared machine)
 #   SHAPES="..." which shapes run (default "longline errors changed")
+#   MODES="..."  which modes run (default every mode of the shape; raw always runs)
 #   BENCH_DIR=X, KEEP_BENCH=1 as for run-reader-bench.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
@@ -110,6 +111,10 @@ for shape in ${SHAPES:-longline errors changed}; do
   esac
   modes=(raw raw-b plain findings json html compare compare-json)
   [ "$shape" = changed ] && modes=(raw raw-b compare compare-json)
+  if [ -n "${MODES:-}" ]; then
+    wanted=(raw); for mode in "${modes[@]}"; do [[ " $MODES " == *" $mode "* ]] && wanted+=("$mode"); done
+    modes=("${wanted[@]}")
+  fi
   for ((round = 1; round <= rounds; ++round)); do
     for mode in "${modes[@]}"; do
       case $mode in
@@ -123,7 +128,7 @@ for shape in ${SHAPES:-longline errors changed}; do
     done
   done
   raw=${best_time[$shape raw]}
-  both=$(awk "BEGIN{print $raw + ${best_time[$shape raw-b]}}")
+  both=$(awk "BEGIN{print $raw + ${best_time[$shape raw-b]:-0}}")
   for mode in "${modes[@]}"; do
     case $mode in
       raw-b) ;;

@@ -22,13 +22,14 @@ constexpr FindingKind kKinds[] = {
     {FindingCode::kComponentVersionsDiffer, "component-versions-differ", Severity::kWarning,
      "one library (name without case) in two or more versions"},
     {FindingCode::kComponentWithoutVersion, "component-without-version", Severity::kWarning,
-     "a library without readable version information"},
+     "a library without readable version information (past 20 such lines, one finding for them all)"},
     {FindingCode::kProgramCopies, "program-copies", Severity::kWarning, "one program file name in two or more folders"},
     {FindingCode::kSettingsFileError, "settings-file-error", Severity::kWarning,
-     "the settings files could not all be read"},
+     "the settings files could not all be read (past 20 such lines, one finding for them all)"},
     {FindingCode::kWindowsUnrecognised, "windows-unrecognised", Severity::kWarning,
      "the Windows type is \"Unknown\""},
-    {FindingCode::kScanErrors, "scan-errors", Severity::kInfo, "folders or drives the scan could not read"},
+    {FindingCode::kScanErrors, "scan-errors", Severity::kInfo,
+     "folders or drives the scan could not read (one line per error message)"},
 };
 
 }  // namespace

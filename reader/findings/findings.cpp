@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "reader/base/ascii_text.h"
+#include "reader/findings/error_line_findings.h"
 #include "reader/findings/finding_codes.h"
 #include "reader/findings/listed_values.h"
 #include "reader/model/name_groups.h"
@@ -11,20 +12,10 @@
 
 namespace {
 
-// The settings files stage reports its failure with its search pattern, which ends like this.
-const std::string kSettingsPattern = std::string(kSettingsFilesPattern) + std::string(kScanErrorSeparator);
-
 Finding& Add(std::vector<Finding>& findings, FindingCode code, std::string message, EvidenceLines lines,
              std::string subject = {})
 {
-    const FindingKind& kind = KindOf(code);
-    Finding finding;
-    finding.code = std::string(kind.code);
-    finding.severity = kind.severity;
-    finding.message = std::move(message);
-    finding.lines = std::move(lines);
-    finding.subject = std::move(subject);
-    findings.push_back(std::move(finding));
+    findings.push_back(NewFinding(code, std::move(message), std::move(lines), std::move(subject)));
     return findings.back();
 }
 
@@ -232,33 +223,27 @@ void LibraryAndProgramFindings(const ParsedReport& report, std::vector<Finding>&
         });
 }
 
-void ErrorLineFindings(const ParsedReport& report, std::vector<Finding>& findings)
+}  // namespace
+
+Finding NewFinding(FindingCode code, std::string message, EvidenceLines lines, std::string subject)
 {
-    EvidenceLines scanErrors;
-    ReadNumberedLines(report, report.errors, [&](std::size_t number, std::string_view text) {
-        if (std::optional<std::string_view> path = After(text, kNoFileVersionPrefix)) {
-            Add(findings, FindingCode::kComponentWithoutVersion,
-                "The library " + std::string(*path) +
-                    " has no readable version information: it may be damaged or not the genuine component.",
-                {At(number)}, AsciiUpper(*path));
-        } else if (std::size_t at = text.find(kSettingsPattern); at != std::string_view::npos) {
-            Add(findings, FindingCode::kSettingsFileError,
-                "The settings files could not all be read: " + std::string(text.substr(at + kSettingsPattern.size())) +
-                    ". The file named last in the settings files and those after it are missing from the report.",
-                {At(number)});
-        } else {
-            scanErrors.push_back(At(number));
-        }
-    });
-    if (!scanErrors.empty())
-        Add(findings, FindingCode::kScanErrors,
-            std::to_string(scanErrors.size()) +
-                (scanErrors.size() == 1 ? " folder or drive" : " folders or drives") +
-                " could not be scanned completely: libraries and programs there may be missing from the lists.",
-            std::move(scanErrors));
+    const FindingKind& kind = KindOf(code);
+    Finding finding;
+    finding.code = std::string(kind.code);
+    finding.severity = kind.severity;
+    finding.message = std::move(message);
+    finding.lines = std::move(lines);
+    finding.subject = std::move(subject);
+    return finding;
 }
 
-}  // namespace
+void FoldPastFirstLines(Finding& finding)
+{
+    if (!finding.groups.empty() || finding.lines.size() <= kMostShownLines)
+        return;
+    for (std::size_t i = 0; i < kMostShownLines; ++i)
+        finding.groups.push_back({i, 1});
+}
 
 const char* SeverityName(Severity severity)
 {

@@ -38,6 +38,17 @@ struct Finding {
 // their numbers only: QuoteEvidence gives them their texts.
 std::vector<Finding> DeriveFindings(const ParsedReport& report);
 
+// The most evidence lines a finding shows on their own when its lines are grouped by a text (an
+// error message, a library's name) or many stand each on its own (a rule's): the others are folded,
+// counted, and read back where listed.
+inline constexpr std::size_t kMostShownLines = 20;
+
+// Folds a finding whose lines stand each on its own past its first kMostShownLines lines.
+void FoldPastFirstLines(Finding& finding);
+
+// A built-in finding of code: its code text and severity from the table of codes.
+Finding NewFinding(FindingCode code, std::string message, EvidenceLines lines, std::string subject = {});
+
 // Goes through a finding's evidence in report order: shown(line, count) for each line that stands
 // for its group (count: the group's lines, 1 for a line on its own), folded(line) for the others.
 void VisitEvidence(const Finding& finding, const std::function<void(const ReportLine&, std::size_t)>& shown,

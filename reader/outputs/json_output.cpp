@@ -63,7 +63,9 @@ Json ProductsJson(const ParsedReport& report)
     for (const Product& product : report.products->products)
         items.push_back({{"path", product.path}, {"version", product.version}, {"line", product.line}});
     return {{"program_files", FolderJson(report.products->programFiles)},
-            {"no_products", report.products->complete ? Json(items.empty()) : Json(nullptr)},
+            // Read by the step line as the findings read it: the stage a run failed in lists no
+            // whole outcome, whatever heading follows it.
+            {"no_products", report.Finished(ReportSection::kProducts) ? Json(items.empty()) : Json(nullptr)},
             {"items", items}};
 }
 
@@ -169,18 +171,33 @@ void WriteReadBackTextJson(std::ostream& out, const std::optional<SingleByteTabl
     out << buffer;
 }
 
-// Writes ,"key":[...], each element written by each(write) as it goes: a list of millions of
-// items is never gathered into one value.
-template <typename Each>
-void ArrayMember(std::ostream& out, std::string_view key, Each&& each)
+// Appends a line's object, {"line":N,"text":"..."}, after a comma unless it is the first, as
+// JsonLineText would write it.
+void AppendLineObject(std::size_t number, std::string_view text, bool first, LineNumbers& numbers, std::string& buffer)
 {
-    out << "," << Dumped(Json(key)) << ":[";
-    bool firstItem = true;
-    each([&](const Json& item) {
-        out << (firstItem ? "" : ",") << Dumped(item);
-        firstItem = false;
+    buffer += std::string_view(",{\"line\":").substr(first ? 1 : 0);
+    numbers.Append(number, buffer);
+    buffer += ",\"text\":\"";
+    AppendJsonStringBody(text, buffer);
+    buffer += "\"}";
+}
+
+// Writes ,"key":[...] of lines read back by their numbers, straight into a buffer: a scan may print
+// millions of error lines, and an object made and dumped for each costs more than reading them.
+void WriteNumberedLinesJson(std::ostream& out, std::string_view key, const ParsedReport& report,
+                            const NumberRuns& lines)
+{
+    std::string buffer = "," + Dumped(Json(key)) + ":[";
+    buffer.reserve(kWriteBufferBytes + 4096);
+    LineNumbers numbers;
+    bool first = true;
+    ReadNumberedLines(report, lines, [&](std::size_t number, std::string_view text) {
+        AppendLineObject(number, text, first, numbers, buffer);
+        first = false;
+        FlushWhenFull(out, buffer);
     });
-    out << "]";
+    buffer += ']';
+    out << buffer;
 }
 
 // Writes ,"key":[...] for a scan list: each distinct item's object is made once (object(fields),
@@ -296,28 +313,20 @@ void WriteFindingsJson(std::ostream& out, const ParsedReport& report, const std:
         buffer += ",\"message\":";
         string(finding.message);
         buffer += ",\"lines\":[";
-        auto lineNumber = [&](std::size_t index, std::size_t number) {
-            buffer += std::string_view(",{\"line\":").substr(index ? 0 : 1);
-            numbers.Append(number, buffer);
-        };
-        auto textMember = [&](std::string_view text) {
-            buffer += ",\"text\":\"";
-            AppendJsonStringBody(text, buffer);
-            buffer += "\"}";
-        };
         if (scanLines.HoldsAll(finding)) {
             finding.lines.ForEachNumber([&](std::size_t i, std::size_t number) {
-                lineNumber(i, number);
-                if (number != 0)
+                if (number != 0) {
+                    buffer += std::string_view(",{\"line\":").substr(i ? 0 : 1);
+                    numbers.Append(number, buffer);
                     buffer += *scanLines.TextMember(number);
-                else
-                    textMember(finding.lines[i].text);
+                } else {
+                    AppendLineObject(number, finding.lines[i].text, i == 0, numbers, buffer);
+                }
                 FlushWhenFull(out, buffer);
             });
         } else {
             VisitEvidenceTexts(finding, report.lines.get(), [&](std::size_t index, const ReportLineView& line) {
-                lineNumber(index, line.number);
-                textMember(line.text);
+                AppendLineObject(line.number, line.text, index == 0, numbers, buffer);
                 FlushWhenFull(out, buffer);
             });
         }
@@ -438,19 +447,12 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
         WriteItemsJson(out, "programs", report.programs, [](const ProgramList::Fields& program) {
             return Json{{"name", program[0]}, {"folder", program[1]}, {"line", 0}};
         });
-        ArrayMember(out, "errors", [&](auto write) {
-            ReadNumberedLines(report, report.errors, [&](std::size_t number, std::string_view text) {
-                write(LineJson({number, std::string(text)}));
-            });
-        });
+        WriteNumberedLinesJson(out, "errors", report, report.errors);
     } else {
         out << ",\"libraries\":null,\"programs\":null,\"errors\":null";
     }
     WriteFindingsJson(out, report, findings);
-    ArrayMember(out, "unrecognised_lines", [&](auto write) {
-        ReadNumberedLines(report, report.unrecognised,
-                          [&](std::size_t number, std::string_view text) { write(LineJson({number, std::string(text)})); });
-    });
+    WriteNumberedLinesJson(out, "unrecognised_lines", report, report.unrecognised);
     out << "}\n";
 }
 

@@ -64,8 +64,8 @@ std::optional<Match> ConditionMatcher::operator()(const ItemCondition& c) const
         match.Add("folder", item.folder);
         match.Add("path", ItemPath(item));
     }
-    for (auto [index, number] : lines)
-        match.Add(ItemLine(c.kind, items[index], number));
+    for (const auto& [index, number] : lines)
+        match.Add(number);
     if (lines.empty())
         AddWholeLines(items, match);
     return match;
@@ -207,21 +207,15 @@ std::optional<Match> ConditionMatcher::operator()(const FindingCondition& c) con
         any = true;
         match.Add("finding", finding.code);
         match.Add("subject", finding.subject);
-        for (const ReportLine& line : finding.lines)
-            match.Add(line);
+        finding.lines.ForEachNumber([&](std::size_t, std::size_t number) { match.Add(number); });
     }
     return any ? std::optional<Match>(match) : std::nullopt;
 }
 
 void ConditionMatcher::AddWholeLines(const ViewItems& items, Match& match) const
 {
-    for (const ReportLine& line : items.wholeLines) {
-        if (!line.text.empty() || !report_.lines)
-            match.Add(line);
-        else
-            report_.lines->Read(line.number, line.number,
-                                [&](std::size_t number, std::string_view text) { match.Add({number, std::string(text)}); });
-    }
+    for (const ReportLine& line : items.wholeLines)
+        match.Add(line);
 }
 
 const ViewField& ConditionMatcher::SeparatorField(Separator separator) const

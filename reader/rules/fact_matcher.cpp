@@ -68,7 +68,7 @@ std::optional<Match> ConditionMatcher::operator()(const LineCondition& c) const
             return;
         ++found;
         match.Add("line", std::string(text));
-        match.Add({number, std::string(text)});
+        match.Add(number);
     };
     switch (c.in) {
     case LineCondition::Lines::kScanErrors:

@@ -34,13 +34,13 @@ std::string Match::Value(const std::string& name) const
     return JoinedWithCommas(listed, found->second.size());
 }
 
-std::vector<ReportLine> Match::Lines() const
+EvidenceLines Match::Lines() const
 {
-    std::vector<ReportLine> lines = lines_;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const ReportLine& a, const ReportLine& b) { return a.number < b.number; });
-    lines.erase(std::unique(lines.begin(), lines.end(),
-                            [](const ReportLine& a, const ReportLine& b) { return a.number == b.number; }),
-                lines.end());
+    std::vector<std::size_t> numbers = lines_;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    EvidenceLines lines;
+    for (std::size_t number : numbers)
+        lines.push_back({number, {}});
     return lines;
 }

@@ -158,16 +158,6 @@ std::string ItemPath(const ViewItem& item)
     return std::string(item.folder) + std::string(item.name);
 }
 
-ReportLine ItemLine(ItemCondition::Kind kind, const ViewItem& item, std::size_t number)
-{
-    switch (kind) {
-    case ItemCondition::Kind::kLibrary: return {number, LibraryFoundLine<char>(item.name, item.version, item.folder)};
-    case ItemCondition::Kind::kProgram: return {number, ProgramFoundLine<char>(item.name, item.folder)};
-    case ItemCondition::Kind::kProduct: break;
-    }
-    return {number, ProductFoundLine<char>(ItemPath(item), item.version)};
-}
-
 ReportView ViewOf(const ParsedReport& report, const IniWanted& settings)
 {
     using Kind = ItemCondition::Kind;

@@ -70,8 +70,6 @@ private:
 };
 
 std::string ItemPath(const ViewItem& item);
-// The line of an item of the kind as the report shows it.
-ReportLine ItemLine(ItemCondition::Kind kind, const ViewItem& item, std::size_t number);
 
 struct ViewField {
     std::string value;

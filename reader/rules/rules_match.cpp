@@ -54,6 +54,7 @@ std::vector<Finding> MatchRules(const RuleSet& rules, const ParsedReport& report
         finding.severity = rule.severity;
         finding.message = Filled(rule.message, *match);
         finding.lines = match->Lines();
+        FoldPastFirstLines(finding);
         finding.link = rule.link;
         findings.push_back(std::move(finding));
     }

@@ -249,6 +249,23 @@ TEST(ReportJson, WhatTheReportDoesNotHoldIsNull)
         {"a failed run before its first stage",
          Lines({"Unknown error:", "-Step = Add header", "-Error = No version", "", ""}),
          with(noStages, {{"status", "run-failed"}, {"reached", "error block"}, {"header", nullptr}})},
+        // The fault: the stage's own flag (its next heading reached) made it "no products" although
+        // the run failed in it.
+        {"a run failed in the product stage, the next heading written: its products unknown",
+         Lines({"Unknown error:", "-Step = Check program versions", "-Error = No version", "", "",
+                "[Check program versions]", "CSIDL_PROGRAM_FILESX86 =  C:\\Program Files (x86)", "", "",
+                "[Check write privileges]"}),
+         {{"status", "run-failed"},
+          {"products", {{"program_files", {{"label", "CSIDL_PROGRAM_FILESX86"}, {"folder", "C:\\Program Files (x86)"},
+                                           {"found", true}, {"line", 7}}},
+                        {"no_products", nullptr}, {"items", nlohmann::json::array()}}}}},
+        {"a run failed at the header step holds the product stage whole",
+         Lines({"Unknown error:", "-Step = Add header", "-Error = No version", "", "", "[Check program versions]",
+                "CSIDL_PROGRAM_FILESX86 =  C:\\Program Files (x86)", "", "", "[Check write privileges]"}),
+         {{"status", "run-failed"},
+          {"products", {{"program_files", {{"label", "CSIDL_PROGRAM_FILESX86"}, {"folder", "C:\\Program Files (x86)"},
+                                           {"found", true}, {"line", 7}}},
+                        {"no_products", true}, {"items", nlohmann::json::array()}}}}},
     };
     for (const Case& c : cases) {
         nlohmann::json object = nlohmann::json::parse(JsonOf(ParseReport(c.text)));

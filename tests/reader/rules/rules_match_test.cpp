@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "reader/findings/evidence_quote.h"
+#include "tests/reader/quoted_findings.h"
 #include "tests/reader/rules/example_rules.h"
 #include "tests/reader/rules/rule_cases.h"
 
@@ -337,9 +339,11 @@ INSTANTIATE_TEST_SUITE_P(Combined, RuleMatching, ::testing::ValuesIn(kCombinedCa
 
 TEST(RuleFindings, CarrySeverityAndLink)
 {
-    ParsedReport report = ParseReport(Report(&Parts::scanLists, Scan({"-DLL Found OBI32.DLL (3.1.0.0) in D:\\Old\\"})));
+    const std::string text = Report(&Parts::scanLists, Scan({"-DLL Found OBI32.DLL (3.1.0.0) in D:\\Old\\"}));
+    ParsedReport report = ParseReport(text);
     std::vector<Finding> found =
         MatchRules(CompileRules(example_rules::kObi32, "kb.toml"), report, DeriveFindings(report));
+    QuoteEvidence(found, report.codePage, text);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, Severity::kError);
     EXPECT_EQ(found[0].link, "https://support.example.com/kb/1234");
@@ -350,13 +354,55 @@ TEST(RuleFindings, CarrySeverityAndLink)
 // The evidence of a setting is the report's own lines, numbered as the report numbers them.
 TEST(RuleFindings, SettingEvidenceIsTheReportsLines)
 {
-    ParsedReport report = ParseReport(Parts().Text());
+    const std::string text = Parts().Text();
+    ParsedReport report = ParseReport(text);
     std::vector<Finding> found = MatchRules(
         CompileRules(Rule(R"(setting = { file = "OPTIONS.INI", section = "Main", key = "Language" })"), "s.toml"),
         report, {});
+    QuoteEvidence(found, report.codePage, text);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].lines,
               (std::vector<ReportLine>{{79, "OPTIONS.INI"}, {81, "[Main]"}, {82, "Language=EN"}}));
+}
+
+// The fault: a rule over an item listed on many lines gathered every line with its text, and every
+// line was quoted and shown. Now its lines are numbers, the first few shown and quoted, the others
+// folded and read back where listed, none lost.
+TEST(RuleFindings, ManyLinesFoldedPastTheFirst)
+{
+    constexpr std::size_t kCopies = kMostShownLines + 5;
+    std::vector<std::string> dlls;
+    for (std::size_t i = 0; i < kCopies; ++i)
+        dlls.push_back("-DLL Found OBI32.DLL (3.1.0.0) in D:\\F" + std::to_string(i) + "\\");
+    const std::string text = Report(&Parts::scanLists, Scan(std::vector<std::string_view>(dlls.begin(), dlls.end())));
+    ParsedReport report = ParseReport(text);
+    std::vector<Finding> found =
+        MatchRules(CompileRules(example_rules::kObi32, "kb.toml"), report, DeriveFindings(report));
+    ASSERT_EQ(found.size(), 1u);
+    for (std::size_t i = 0; i < found[0].lines.size(); ++i)
+        EXPECT_EQ(found[0].lines.TextAt(i), nullptr) << "line " << i << " held its text";
+    QuoteEvidence(found, report.codePage, text);
+    const Finding& finding = found[0];
+    ASSERT_EQ(finding.lines.size(), kCopies);
+    std::vector<std::size_t> shown, folded;
+    VisitEvidence(
+        finding,
+        [&](const ReportLine& line, std::size_t count) {
+            EXPECT_EQ(count, 1u);
+            EXPECT_EQ(line.text, dlls[line.number - kFirstDll]);
+            shown.push_back(line.number);
+        },
+        [&](const ReportLine& line) {
+            EXPECT_EQ(line.text, "") << "a folded line is read back, not quoted";
+            folded.push_back(line.number);
+        });
+    EXPECT_EQ(shown.size(), kMostShownLines);
+    EXPECT_EQ(shown.back(), kFirstDll + kMostShownLines - 1);
+    EXPECT_EQ(folded.size(), kCopies - kMostShownLines);
+    const std::vector<ReportLine> listed = EvidenceTexts(report, finding);
+    ASSERT_EQ(listed.size(), kCopies);
+    for (std::size_t i = 0; i < kCopies; ++i)
+        EXPECT_EQ(listed[i], (ReportLine{kFirstDll + i, dlls[i]}));
 }
 
 }  // namespace
