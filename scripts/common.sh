@@ -35,9 +35,8 @@ select_wine() {
   fi
 }
 
-# CI (where $CI is set) turns compiler warnings into errors in the native build; a build by hand
-# keeps them warnings. The Windows builds (-Wextra under mingw) and clang's presets are not yet
-# clean of them: there they stay warnings.
+# CI (where $CI is set) turns compiler warnings into errors in every build: native, Windows
+# (-Wall -Wextra under mingw) and clang's presets; a build by hand keeps them warnings.
 if [ -n "${CI:-}" ]; then
   werror=-DDORVEX_WERROR=ON
 else
@@ -45,7 +44,7 @@ else
 fi
 
 configure_windows() {
-  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" -DDORVEX_WERROR=OFF \
+  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" "$werror" \
         -DDORVEX_NATIVE_READER="$root/build/native/reader/dorvex-read" \
         -DDORVEX_SIGN_PKCS12="$signing/signing.p12" -DDORVEX_SIGN_PASSWORD_FILE="$signing/password.txt" \
         -DDORVEX_SIGN_CA_FILE="$signing/ca.pem" >/dev/null
@@ -67,7 +66,7 @@ build_all() {
 # The native build under clang's sanitizers (presets asan, tsan) or for the fuzz targets (fuzz):
 # the reader, the cipher and their tests only, never the Windows builds.
 build_sanitized() {
-  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" -DDORVEX_WERROR=OFF >/dev/null
+  cmake --preset "$1" -S "$root" -DDORVEX_REPORT_KEY="$report_key" "$werror" >/dev/null
   cmake --build --preset "$1" -j2
 }
 

@@ -6,6 +6,14 @@ add_custom_target(dorvex_fixtures)
 # dorvex_version_fixture(<name> [FILE a,b,c,d PRODUCT a,b,c,d [STRING text | NO_STRINGS]]): <name>.dll,
 # without a version resource when FILE is not given. The string table's "FileVersion" is the fixed
 # file version unless STRING gives another text; NO_STRINGS leaves the string table out.
+# The entry point's symbol: i686 decorates a __stdcall name with its argument bytes, x86_64 does not
+# (there "_DllMain@12" is not found and the library is linked without an entry point, with a warning).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(_dorvex_dll_entry DllMain)
+else()
+  set(_dorvex_dll_entry _DllMain@12)
+endif()
+
 function(dorvex_version_fixture name)
   cmake_parse_arguments(ARG "NO_STRINGS" "FILE;PRODUCT;STRING" "" ${ARGN})
   set(sources ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fixture_dll.c)
@@ -27,7 +35,7 @@ function(dorvex_version_fixture name)
   add_library(${name} SHARED ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
                         RUNTIME_OUTPUT_DIRECTORY ${DORVEX_FIXTURE_DIR})
-  target_link_options(${name} PRIVATE -nostdlib -Wl,--entry=_DllMain@12 -Wl,--no-insert-timestamp)
+  target_link_options(${name} PRIVATE -nostdlib -Wl,--entry=${_dorvex_dll_entry} -Wl,--no-insert-timestamp)
   add_dependencies(dorvex_fixtures ${name})
 endfunction()
 

@@ -68,6 +68,16 @@ std::string FailedIn(std::string_view step, const std::string& stages)
     return Lines({"Unknown error:", "-Step = " + std::string(step), "-Error = Access denied", "", ""}) + stages;
 }
 
+// A finding of its own, in place of a report's: the members not named stay empty.
+Finding SettingsFileError(std::string message)
+{
+    Finding made;
+    made.code = "settings-file-error";
+    made.severity = Severity::kWarning;
+    made.message = std::move(message);
+    return made;
+}
+
 }  // namespace
 
 // A section that either report does not hold whole is named once, with why; nothing in it (nor a
@@ -195,7 +205,7 @@ TEST(CompareReports, SettingsFilesAndScanErrorLines)
 TEST(CompareReports, FindingsWithoutSubjectAreNotMerged)
 {
     auto finding = [](std::string message, std::string subject = {}) {
-        Finding made{"settings-file-error", Severity::kWarning, std::move(message)};
+        Finding made = SettingsFileError(std::move(message));
         made.subject = std::move(subject);
         return made;
     };
@@ -366,9 +376,7 @@ TEST(CompareReports, AnItemsOwnNumberIsNotACopysPlace)
     const std::string_view kOwn = "-Found C:\\P\\A.exe #2, version 3.0", kCopy = "-Found C:\\P\\A.exe, version 1.0";
     const std::string kError = "-Error scanning directory C:\\D\\: Access denied";
     const std::string kOwnError = kError + " #2";
-    auto finding = [](std::string message) {
-        return Finding{"settings-file-error", Severity::kWarning, std::move(message)};
-    };
+    auto finding = [](std::string message) { return SettingsFileError(std::move(message)); };
     struct Case {
         const char* what;
         std::string before, after;

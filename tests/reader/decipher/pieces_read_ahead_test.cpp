@@ -11,8 +11,10 @@ namespace {
 // A source of numbered pieces whose view changes at every call, as a stream's buffer does, that
 // may fail at a given piece.
 struct CountingSource {
-    int pieces = 0;
-    int failAt = -1;
+    explicit CountingSource(int pieces, int failAt = -1) : pieces(pieces), failAt(failAt) {}
+
+    int pieces;
+    int failAt;
     int given = 0;
     std::string buffer;
     std::string_view operator()()

@@ -108,8 +108,9 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
     };
     for (const Case& c : cases) {
         const std::string whole = AnsiToUtf8(c.ansi, c.codePage);
-        if (!c.utf8.empty())
+        if (!c.utf8.empty()) {
             EXPECT_EQ(whole, c.utf8) << c.codePage;
+        }
         for (CharacterForm form : {CharacterForm{}, CharacterForm{ShowControls}, CharacterForm{AppendHtmlEscaped}}) {
             CodePageConverter wholeConverter(c.codePage, form);
             std::string expected;

@@ -151,7 +151,7 @@ TEST(ReportJson, ScanEvidenceIsTheReportsOwnLines)
     std::vector<std::string_view> scan = {"Scanning...", "-DLL  "};
     std::vector<std::string> lines;
     for (int round = 0; round < 3; ++round)
-        for (const std::string& version : {"1.0", "1.1", "2.0\t"})
+        for (std::string version : {"1.0", "1.1", "2.0\t"})
             lines.push_back("-DLL Found " + cyrillicName + " (" + version + ") in " +
                             (version == "1.0" ? cyrillicFolder : std::string("C:\\A\\")));
     lines.push_back("-EXE  ");

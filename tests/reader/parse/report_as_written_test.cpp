@@ -140,8 +140,9 @@ TEST(ReportAsWritten, SettingsFilesAndDriveScanApart)
         EXPECT_EQ(r.cutShort, c.status == ReportStatus::kCutShort);
         EXPECT_EQ(r.lastSection, c.lastSection);
         EXPECT_EQ(SettingsOf(r), c.settings);
-        if (!r.settingsFiles.empty())
+        if (!r.settingsFiles.empty()) {
             EXPECT_EQ(r.settingsFiles.back().complete, c.lastFileComplete);
+        }
         EXPECT_EQ(r.libraries.size(), c.libraries);
         EXPECT_EQ(r.programs.size(), c.programs);
         EXPECT_EQ(r.errors.size(), c.errors);

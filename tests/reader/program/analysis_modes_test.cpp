@@ -370,7 +370,8 @@ TEST_F(AnalysisCommandLine, LineNumbersAreThoseOfThePlainText)
     const std::string page = Run({"--html", report}).out;
     std::size_t pre = page.find("<pre>", page.find("id=\"report-text\""));
     ASSERT_NE(pre, std::string::npos);
-    EXPECT_EQ(std::count(page.begin() + static_cast<std::ptrdiff_t>(pre), page.end(), '\n') >= lines.size(), true);
+    EXPECT_GE(static_cast<std::size_t>(std::count(page.begin() + static_cast<std::ptrdiff_t>(pre), page.end(), '\n')),
+              lines.size());
     std::string text = page.substr(pre + 5, page.find("</pre>", pre) - pre - 5);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(lines.size()));
 }
