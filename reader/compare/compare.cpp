@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "reader/base/ascii_text.h"
+#include "reader/compare/line_hash.h"
 #include "reader/compare/report_sections.h"
+#include "reader/compare/side_by_side_lines.h"
 #include "reader/model/header_fields.h"
-#include "reader/parse/report_line_decode.h"
 
 namespace {
 
@@ -35,43 +36,47 @@ ReadLine TextLines(const Entry& entry, ReadLinesOf how = &ReportLineSource::Read
     };
 }
 
-// Two texts of one code page, side by side: lines of equal bytes are equal, and only a pair whose
-// bytes differ is converted to be compared (the code page may read different bytes alike: all that
-// it leaves undefined becomes U+FFFD).
-bool SameLinesOfOneCodePage(std::size_t count, const Entry& a, const Entry& b)
+// Two texts of as many lines are read back side by side, up to the first pair of lines that differ,
+// each pair in pieces (a line may be as long as the report): nothing about a text is kept from the
+// parse but where it is. Two texts of one code page are compared by their bytes; but the code page
+// may read different bytes alike (all that it leaves undefined becomes U+FFFD), so from the first
+// pair whose bytes differ on, pairs are compared converted (reading that pair again once).
+bool SameText(const Entry& a, const Entry& b)
 {
-    ReportLineDecoder decoder(a.report->codePage);
-    const ReadLine bytesOfA = TextLines(a, &ReportLineSource::ReadBytes);
-    const ReadLine bytesOfB = TextLines(b, &ReportLineSource::ReadBytes);
-    for (std::size_t number = 1; number <= count; ++number) {
-        const std::string_view lineOfA = bytesOfA(number);
-        const std::string_view lineOfB = bytesOfB(number);
-        if (lineOfA != lineOfB && decoder.Utf8(lineOfA) != decoder.Decode(lineOfB))
+    if (a.file->textLines != b.file->textLines)
+        return false;
+    // One file of one report against itself (a report compared with itself): the same text. Files
+    // of one report are never compared otherwise (their keys match only themselves).
+    if (a.report == b.report && a.file == b.file)
+        return true;
+    if (!a.report->lines || !b.report->lines)
+        return a.report->lines == b.report->lines;
+    bool byBytes = a.report->codePage == b.report->codePage;
+    for (std::size_t number = 0; number < a.file->textLines; ++number) {
+        const std::size_t lineOfA = a.file->firstTextLine + number;
+        const std::size_t lineOfB = b.file->firstTextLine + number;
+        if (byBytes && SameLine(*a.report->lines, lineOfA, *b.report->lines, lineOfB, false))
+            continue;
+        byBytes = false;
+        if (!SameLine(*a.report->lines, lineOfA, *b.report->lines, lineOfB, true))
             return false;
     }
     return true;
 }
 
-// Two texts of as many lines are read back side by side, up to the first pair of lines that differ:
-// nothing about a text is kept from the parse but where it is.
-bool SameText(const Entry& a, const Entry& b)
-{
-    if (a.file->textLines != b.file->textLines)
-        return false;
-    // One file of one report against itself (a report compared with itself): the same text.
-    if (a.report == b.report && a.file == b.file)
-        return true;
-    if (a.report->codePage == b.report->codePage)
-        return SameLinesOfOneCodePage(a.file->textLines, a, b);
-    return SameLines(a.file->textLines, TextLines(a), TextLines(b));
-}
-
+// Each line's hash, its pieces fed as they are read back.
 std::vector<std::uint64_t> LineHashes(const Entry& entry)
 {
     std::vector<std::uint64_t> hashes;
     hashes.reserve(entry.file->textLines);
-    ReadSettingsText(*entry.report, *entry.file,
-                     [&](std::size_t, std::string_view line) { hashes.push_back(LineHash(line)); });
+    LineHasher hasher;
+    ReadSettingsTextPieces(*entry.report, *entry.file, [&](std::size_t, std::string_view piece, bool ends) {
+        hasher.Add(piece);
+        if (ends) {
+            hashes.push_back(hasher.Value());
+            hasher = LineHasher();
+        }
+    });
     return hashes;
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "reader/base/ascii_text.h"
+#include "reader/parse/report_line_split.h"
 #include "reader/rules/case_fold.h"
 
 namespace {
@@ -219,8 +220,8 @@ void ConditionMatcher::AddWholeLines(const ViewItems& items, Match& match) const
         if (!line.text.empty() || !report_.lines)
             match.Add(line);
         else
-            report_.lines->Read(line.number, line.number,
-                                [&](std::size_t number, std::string_view text) { match.Add({number, std::string(text)}); });
+            report_.lines->ReadHeld(line.number, line.number, kLongestLineHeld,
+                                    [&](std::size_t number, std::string_view text) { match.Add({number, std::string(text)}); });
     }
 }
 
