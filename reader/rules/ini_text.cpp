@@ -31,23 +31,23 @@ std::string_view IniText::Unquoted(std::string_view value)
     return value;
 }
 
-void IniText::Hold(std::string& held, std::string_view bytes)
+void IniText::Hold(std::string& held, std::string_view bytes, std::size_t bound)
 {
-    if (held.size() < kLongestLineHeld)
-        held.append(bytes.substr(0, kLongestLineHeld - held.size()));
+    if (held.size() < bound)
+        held.append(bytes.substr(0, bound - held.size()));
 }
 
 void IniText::Piece(std::size_t number, std::string_view piece, bool ends)
 {
     number_ = number;
-    Hold(lineStart_, piece);
+    Hold(lineStart_, piece, kLongestLineHeld);
     for (std::size_t end; (end = piece.find_first_of("\r\n")) != std::string_view::npos;) {
-        Hold(iniLine_, piece.substr(0, end));
+        Hold(iniLine_, piece.substr(0, end), kLongestIniLine);
         IniLine(iniLine_);
         iniLine_.clear();
         piece.remove_prefix(end + 1);
     }
-    Hold(iniLine_, piece);
+    Hold(iniLine_, piece, kLongestIniLine);
     if (!ends)
         return;
     IniLine(iniLine_);

@@ -43,10 +43,12 @@ struct IniWanted {
 
 // A report line may be as long as the report (a binary file named .INI is one line), and a lone CR
 // or LF inside it ends an INI line: a line is taken in pieces. An INI line is read up to its first
-// kLongestLineHeld bytes, far past any section, key or value a program reads through the profile
+// kLongestIniLine bytes, far past any section, key or value a program reads through the profile
 // functions (their buffers are the caller's, of a few hundred characters); the rest of that INI
 // line is passed over, and the next INI line is read as usual. A section's or key's report line is
 // quoted as its first kLongestLineHeld bytes, as evidence lines are.
+inline constexpr std::size_t kLongestIniLine = 1024 * 1024;
+
 class IniText {
 public:
     // The file's lines as the report holds them; a line may still hold a lone CR or LF, which
@@ -66,8 +68,8 @@ private:
     static std::string_view Unquoted(std::string_view value);
 
     void IniLine(std::string_view text);
-    // Appends to held up to kLongestLineHeld.
-    static void Hold(std::string& held, std::string_view bytes);
+    // Appends to held up to bound.
+    static void Hold(std::string& held, std::string_view bytes, std::size_t bound);
 
     const IniWanted* wanted_ = nullptr;  // none: everything is kept
     std::vector<IniSection> sections_;

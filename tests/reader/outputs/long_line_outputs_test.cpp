@@ -112,15 +112,16 @@ TEST(LongSettingsLine, WrittenExactlyFromPiecesOfAnySize)
 {
     for (const LineCase& c : kLineCases) {
         const std::string text = ReportWithSettingsLine(c.line);
-        const std::string json = JsonLineText(nlohmann::ordered_json(c.utf8));
-        const std::string page = "<pre>" + HtmlEscaped(c.utf8, LineEnds::kEscaped) + "</pre>";
+        // The text ends with the empty line the file's text ends with.
+        const std::string json = JsonLineText(nlohmann::ordered_json(c.utf8 + "\r\n"));
+        const std::string page = "<pre>" + HtmlEscaped(c.utf8, LineEnds::kEscaped) + "\r\n</pre>";
         for (std::size_t piece = 1; piece <= 64; ++piece) {
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             PiecedReport r(text, piece, c.codePage);
             ASSERT_EQ(r.report.settingsFiles.size(), 1u);
             const std::string written = Json(r);
             EXPECT_NE(written.find(",\"text\":" + json + "}"), std::string::npos) << written;
-            EXPECT_EQ(nlohmann::json::parse(written)["settings_files"][0]["text"], c.utf8);
+            EXPECT_EQ(nlohmann::json::parse(written)["settings_files"][0]["text"], c.utf8 + "\r\n");
             EXPECT_NE(SettingsSection(r).find(page), std::string::npos);
         }
     }

@@ -49,13 +49,13 @@ TEST(IniTextInPieces, AnswersAsWholeLinesDo)
 }
 
 // A report line as long as a binary file: the INI lines in it are read (a lone CR ends one), each to
-// its first kLongestLineHeld bytes, and what they quote is the report line's beginning.
+// its first kLongestIniLine bytes, and what they quote is the report line's beginning.
 TEST(IniTextInPieces, ReadsAnOverlongLineBounded)
 {
     const std::string filler(300 * 1024, 'f');
-    const std::string longValue(200 * 1024, 'v');
+    const std::string longValue(kLongestIniLine + 1000, 'v');
     const std::string line = "[Main]\rFirst=1\r" + filler + "\rLong=" + longValue + "\r[Later]\nLast = 2";
-    for (std::size_t piece : {1000u, 4096u, 65536u, line.size()}) {
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4096}, std::size_t{65536}, line.size()}) {
         SCOPED_TRACE(piece);
         IniText ini;
         ini.Piece(7, "Before=0", true);
@@ -71,7 +71,7 @@ TEST(IniTextInPieces, ReadsAnOverlongLineBounded)
         EXPECT_EQ(main->line.text, line.substr(0, kLongestLineHeld));
         // An INI line past the bound is cut there.
         ASSERT_NE(IniText::Key(*main, "Long"), nullptr);
-        EXPECT_EQ(IniText::Key(*main, "Long")->value, longValue.substr(0, kLongestLineHeld - 5));
+        EXPECT_EQ(IniText::Key(*main, "Long")->value, longValue.substr(0, kLongestIniLine - 5));
         const IniSection* later = ini.Section("LATER");
         ASSERT_NE(later, nullptr);
         ASSERT_NE(IniText::Key(*later, "last"), nullptr);
