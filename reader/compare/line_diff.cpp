@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "reader/compare/line_hash.h"
 #include "reader/model/report_model.h"
 
 namespace {
@@ -131,11 +132,9 @@ bool SameLines(std::size_t count, const ReadLine& a, const ReadLine& b)
 
 std::uint64_t LineHash(std::string_view line)
 {
-    // The standard hash, mixed (splitmix64's finaliser) so that its low bits spread too.
-    std::uint64_t x = std::hash<std::string_view>{}(line) + 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+    LinePieceHash hasher;
+    hasher.Add(line);
+    return hasher.Value();
 }
 
 std::vector<LineChange> LineDiff(std::string_view before, std::string_view after)

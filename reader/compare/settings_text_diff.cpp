@@ -2,61 +2,73 @@
 
 #include <cstdint>
 
-#include "reader/parse/report_line_decode.h"
+#include "reader/compare/line_hash.h"
+#include "reader/compare/side_by_side_lines.h"
 
 namespace {
 
 // A text read back line by line (numbers in the text, from 1): one line at a time, into the reader's
-// own buffer (two readers may read one report); converted, or as how reads it.
-ReadLine TextLines(const SettingsText& text, ReadLinesOf how = &ReportLineSource::Read)
+// own buffer (two readers may read one report).
+ReadLine TextLines(const SettingsText& text)
 {
-    return [&report = text.report, first = text.file.firstTextLine, how,
+    return [&report = text.report, first = text.file.firstTextLine,
             line = std::string()](std::size_t number) mutable -> std::string_view {
         line.clear();
         const std::size_t at = first + number - 1;
         if (report.lines)
-            (report.lines.get()->*how)(at, at, [&](std::size_t, std::string_view read) { line = read; });
+            report.lines->Read(at, at, [&](std::size_t, std::string_view read) { line = read; });
         return line;
     };
 }
 
-// Two texts of one code page, side by side: lines of equal bytes are equal, and only a pair whose
-// bytes differ is converted to be compared (the code page may read different bytes alike: all that
-// it leaves undefined becomes U+FFFD).
-bool SameLinesOfOneCodePage(std::size_t count, const SettingsText& a, const SettingsText& b)
-{
-    ReportLineDecoder decoder(a.report.codePage);
-    const ReadLine bytesOfA = TextLines(a, &ReportLineSource::ReadBytes);
-    const ReadLine bytesOfB = TextLines(b, &ReportLineSource::ReadBytes);
-    for (std::size_t number = 1; number <= count; ++number) {
-        const std::string_view lineOfA = bytesOfA(number);
-        const std::string_view lineOfB = bytesOfB(number);
-        if (lineOfA != lineOfB && decoder.Utf8(lineOfA) != decoder.Decode(lineOfB))
-            return false;
-    }
-    return true;
-}
-
+// Each line's hash. A line as long as the report is hashed as its pieces are read back (LinePieceHash
+// gives LineHash's value); a test's own hash function takes each line whole.
 std::vector<std::uint64_t> LineHashes(const SettingsText& text, LineHasher hash)
 {
     std::vector<std::uint64_t> hashes;
     hashes.reserve(text.file.textLines);
-    ReadSettingsText(text.report, text.file, [&](std::size_t, std::string_view line) { hashes.push_back(hash(line)); });
+    if (hash != LineHash) {
+        ReadSettingsText(text.report, text.file, [&](std::size_t, std::string_view line) { hashes.push_back(hash(line)); });
+        return hashes;
+    }
+    LinePieceHash hasher;
+    ReadSettingsTextPieces(text.report, text.file, [&](std::size_t, std::string_view piece, bool ends) {
+        hasher.Add(piece);
+        if (ends) {
+            hashes.push_back(hasher.Value());
+            hasher = LinePieceHash();
+        }
+    });
     return hashes;
 }
 
 }  // namespace
 
+// Each pair of lines is read in pieces (a line may be as long as the report). Two texts of one code
+// page are compared by their bytes; but the code page may read different bytes alike (all that it
+// leaves undefined becomes U+FFFD), so from the first pair whose bytes differ on, pairs are compared
+// converted (reading that pair again once).
 bool SameSettingsText(const SettingsText& a, const SettingsText& b)
 {
     if (a.file.textLines != b.file.textLines)
         return false;
-    // One file of one report against itself (a report compared with itself): the same text.
+    // One file of one report against itself (a report compared with itself): the same text. Files
+    // of one report are never compared otherwise (their keys match only themselves).
     if (&a.report == &b.report && &a.file == &b.file)
         return true;
-    if (a.report.codePage == b.report.codePage)
-        return SameLinesOfOneCodePage(a.file.textLines, a, b);
-    return SameLines(a.file.textLines, TextLines(a), TextLines(b));
+    if (!a.report.lines || !b.report.lines)
+        return a.report.lines == b.report.lines;
+    bool byBytes = a.report.codePage == b.report.codePage;
+    for (std::size_t number = 0; number < a.file.textLines; ++number) {
+        const std::size_t lineOfA = a.file.firstTextLine + number;
+        const std::size_t lineOfB = b.file.firstTextLine + number;
+        if (byBytes && SameLine(*a.report.lines, lineOfA, *b.report.lines, lineOfB, false))
+            continue;
+        byBytes = false;
+        if (!SameLine(*a.report.lines, lineOfA, *b.report.lines, lineOfB, true))
+            return false;
+    }
+    return true;
 }
 
 ChangedLines SettingsLinesChanged(const SettingsText& before, const SettingsText& after, LineHasher hash)

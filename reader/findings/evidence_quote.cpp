@@ -163,7 +163,7 @@ void VisitEvidenceTexts(const Finding& finding, const ReportLineSource* lines,
             while (end < count && evidence.NumberAt(end) <= evidence.NumberAt(end - 1) + 1)
                 ++end;
             std::size_t at = i;
-            lines->Read(evidence.NumberAt(i), evidence.NumberAt(end - 1), [&](std::size_t number, std::string_view text) {
+            lines->ReadHeld(evidence.NumberAt(i), evidence.NumberAt(end - 1), kLongestLineHeld, [&](std::size_t number, std::string_view text) {
                 for (; at < end && evidence.NumberAt(at) == number; ++at) {
                     const std::string* quoted = evidence.TextAt(at);
                     visit(at, {number, quoted ? std::string_view(*quoted) : text});
@@ -181,7 +181,7 @@ void VisitEvidenceTexts(const Finding& finding, const ReportLineSource* lines,
                 continue;
             }
             bool read = false;
-            lines->Read(evidence.NumberAt(i), evidence.NumberAt(i), [&](std::size_t number, std::string_view text) {
+            lines->ReadHeld(evidence.NumberAt(i), evidence.NumberAt(i), kLongestLineHeld, [&](std::size_t number, std::string_view text) {
                 read = true;
                 visit(i, {number, text});
             });

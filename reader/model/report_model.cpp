@@ -27,6 +27,23 @@ void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, cons
         (report.lines.get()->*how)(file.firstTextLine, file.firstTextLine + lines - 1, take);
 }
 
+void ReadSettingsTextPieces(const ParsedReport& report, const SettingsFile& file,
+                            const ReportLineSource::TakePiece& take, std::size_t maxLines, ReadPiecesOf how)
+{
+    const std::size_t lines = std::min(file.textLines, maxLines);
+    if (lines && report.lines)
+        (report.lines.get()->*how)(file.firstTextLine, file.firstTextLine + lines - 1, take);
+}
+
+void ReadNumberedLinePieces(const ParsedReport& report, const NumberRuns& numbers,
+                            const ReportLineSource::TakePiece& take, std::size_t maxLines)
+{
+    if (!report.lines)
+        return;
+    for (std::size_t i = 0; i < numbers.size() && i < maxLines; ++i)
+        report.lines->ReadPieces(numbers[i], numbers[i], take);
+}
+
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
                        std::size_t maxLines)
 {
@@ -46,6 +63,26 @@ void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Tak
     (report.lines.get()->*how)(error->error.number, error->errorLastLine, [&](std::size_t number, std::string_view line) {
         take(number, number == error->error.number ? line.substr(std::min(prefix, line.size())) : line);
     });
+}
+
+void ReadRunErrorMessagePieces(const ParsedReport& report, const ReportLineSource::TakePiece& take, ReadPiecesOf how)
+{
+    const RunError* error = report.runError ? &*report.runError : nullptr;
+    if (!error || !error->error.number || !report.lines)
+        return;
+    // The prefix is ASCII: as many bytes converted or not; a piece may end inside it.
+    std::size_t prefixLeft = kErrorMessagePrefix.size();
+    (report.lines.get()->*how)(error->error.number, error->errorLastLine,
+                               [&](std::size_t number, std::string_view piece, bool ends) {
+                                   if (number == error->error.number && prefixLeft > 0) {
+                                       const std::size_t cut = std::min(prefixLeft, piece.size());
+                                       prefixLeft -= cut;
+                                       piece.remove_prefix(cut);
+                                       if (!ends && piece.empty())
+                                           return;
+                                   }
+                                   take(number, piece, ends);
+                               });
 }
 
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file)

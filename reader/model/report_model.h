@@ -211,12 +211,20 @@ const char* WriteTestOutcomeName(const DataFolder& folder);
 // How texts are read back: converted (ReportLineSource::Read) or as the report holds them (ReadBytes).
 using ReadLinesOf = void (ReportLineSource::*)(std::size_t first, std::size_t last,
                                                const ReportLineSource::Take& take) const;
+// The same for lines in pieces (ReadPieces, ReadBytePieces).
+using ReadPiecesOf = void (ReportLineSource::*)(std::size_t first, std::size_t last,
+                                                const ReportLineSource::TakePiece& take) const;
 
 // A settings file's text line by line (number and text), read back from the report; its first
 // maxLines lines only when given.
 void ReadSettingsText(const ParsedReport& report, const SettingsFile& file, const ReportLineSource::Take& take,
                       std::size_t maxLines = std::numeric_limits<std::size_t>::max(),
                       ReadLinesOf how = &ReportLineSource::Read);
+// The same with each line in pieces: a settings text's line may be as long as the report.
+void ReadSettingsTextPieces(const ParsedReport& report, const SettingsFile& file,
+                            const ReportLineSource::TakePiece& take,
+                            std::size_t maxLines = std::numeric_limits<std::size_t>::max(),
+                            ReadPiecesOf how = &ReportLineSource::ReadPieces);
 // Lines by their numbers (rising), read back from the report; the first maxLines only when given.
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,
                        std::size_t maxLines = std::numeric_limits<std::size_t>::max());
@@ -224,6 +232,13 @@ void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, co
 // end between them (the first without its "-Error = ").
 void ReadRunErrorMessage(const ParsedReport& report, const ReportLineSource::Take& take,
                          ReadLinesOf how = &ReportLineSource::Read);
+// The same with each line in pieces: a message's line may be as long as the report.
+void ReadRunErrorMessagePieces(const ParsedReport& report, const ReportLineSource::TakePiece& take,
+                               ReadPiecesOf how = &ReportLineSource::ReadPieces);
+// Lines by their numbers (rising), each in pieces; the first maxLines only when given.
+void ReadNumberedLinePieces(const ParsedReport& report, const NumberRuns& numbers,
+                            const ReportLineSource::TakePiece& take,
+                            std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 

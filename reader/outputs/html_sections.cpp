@@ -34,14 +34,18 @@ std::string Count(std::size_t count, const char* one, const char* many)
 }
 
 // A settings file's text, as large as the report may be, read back from the report and escaped a
-// line at a time, never held whole; its first lines only, the rest stands in the whole report text.
+// piece at a time (a line may be as long as the report), never held whole; its first lines only,
+// the rest stands in the whole report text. Within a line every CR and LF is lone: escaped alike
+// whichever piece holds it.
 void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
 {
     out << "<pre>";
-    ReadSettingsText(
+    bool lineBegins = true;
+    ReadSettingsTextPieces(
         report, file,
-        [&](std::size_t number, std::string_view line) {
-            out << (number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(line, LineEnds::kEscaped);
+        [&](std::size_t number, std::string_view piece, bool ends) {
+            out << (lineBegins && number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(piece, LineEnds::kEscaped);
+            lineBegins = ends;
         },
         kPageListBound);
     out << "</pre>";
@@ -57,12 +61,14 @@ void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const Num
                         bool numbered = true)
 {
     out << "<pre>";
-    ReadNumberedLines(
+    bool lineBegins = true;
+    ReadNumberedLinePieces(
         report, numbers,
-        [&](std::size_t number, std::string_view text) {
-            if (numbered)
+        [&](std::size_t number, std::string_view piece, bool ends) {
+            if (numbered && lineBegins)
                 out << "line " << number << ": ";
-            out << HtmlEscaped(text, LineEnds::kEscaped) << "\n";
+            out << HtmlEscaped(piece, LineEnds::kEscaped) << (ends ? "\n" : "");
+            lineBegins = ends;
         },
         kPageListBound);
     out << "</pre>\n";

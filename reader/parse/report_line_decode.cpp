@@ -7,16 +7,24 @@ std::string ReportLineDecoder::Utf8(std::string_view bytes)
     return std::string(Decode(bytes));
 }
 
-// Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
 std::string_view ReportLineDecoder::Decode(std::string_view bytes)
 {
-    if (IsAscii(bytes))
+    return DecodePiece(bytes, true);
+}
+
+// Every Windows ANSI code page agrees with ASCII; most report lines need no conversion at all.
+std::string_view ReportLineDecoder::DecodePiece(std::string_view bytes, bool ends)
+{
+    if (!converting_ && IsAscii(bytes))
         return bytes;
     if (std::optional<std::string_view> utf8 = converter_.ConvertSingleBytes(bytes, buffer_))
         return *utf8;
-    // The line end goes through as well: it ends a character that the line left unfinished.
     buffer_.clear();
     converter_.Convert(bytes, buffer_);
+    converting_ = !ends;
+    if (!ends)
+        return buffer_;
+    // The line end goes through as well: it ends a character that the line left unfinished.
     converter_.Convert("\r\n", buffer_);
     if (buffer_.ends_with("\r\n"))
         buffer_.resize(buffer_.size() - 2);

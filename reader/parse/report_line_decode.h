@@ -15,9 +15,14 @@ public:
     // The same as a view that lasts until the next call: bytes itself when they are ASCII, else
     // the decoder's own buffer, reused line after line.
     std::string_view Decode(std::string_view bytes);
+    // The same for one line's bytes in pieces, ends set for its last: a character divided between
+    // pieces comes out whole, in the later one, and the line converts as it would whole.
+    std::string_view DecodePiece(std::string_view bytes, bool ends);
 
 private:
     // One converter for the whole report: setting one up costs far more than a line's conversion.
     CodePageConverter converter_;
     std::string buffer_;
+    // The converter may hold the start of a character from the line's piece before.
+    bool converting_ = false;
 };

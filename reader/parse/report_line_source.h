@@ -7,7 +7,7 @@
 
 #include "reader/model/report_line_source.h"
 #include "reader/parse/report_line_decode.h"
-#include "reader/parse/report_line_split.h"
+#include "reader/parse/report_line_pieces.h"
 
 // The lines of a report's deciphered bytes, counted by the one splitter and converted by the one
 // decoder that the parser uses, so that a number names the same line here as in the parse.
@@ -21,18 +21,20 @@ public:
 
     DecipheredLineSource(unsigned codePage, Open open);
 
-    void Read(std::size_t first, std::size_t last, const Take& take) const override;
-    void ReadBytes(std::size_t first, std::size_t last, const Take& take) const override;
+    void StartPieces(std::size_t first, bool convert) const override;
+    bool NextPiece(std::size_t last, std::size_t& number, std::string_view& piece, bool& ends) const override;
+    void ReadHeld(std::size_t first, std::size_t last, std::size_t held, const Take& take) const override;
     void EndReading() const override { reading_.reset(); }
 
 private:
-    void ReadLines(std::size_t first, std::size_t last, bool convert, const Take& take) const;
-
     struct Reading {
         Pieces next;
-        ReportLineSplitter splitter;
-        std::size_t number = 0;  // the last line handed by the splitter
+        ReportLinePieceSplitter splitter;
+        std::size_t number = 0;  // the last line ended
         bool ended = false;
+        bool inLine = false;  // a piece of a line was handed, and not its last
+        std::size_t first = 1;  // lines before it are passed over
+        bool convert = true;
         // What the last piece holds after the last line handed: the next call goes on from there.
         // The view lasts as long as the piece, until next is called again.
         std::string_view piece;

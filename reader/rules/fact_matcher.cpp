@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader/parse/report_line_split.h"
 #include "reader/rules/report_date.h"
 
 namespace {
@@ -70,17 +71,22 @@ std::optional<Match> ConditionMatcher::operator()(const LineCondition& c) const
         match.Add("line", std::string(text));
         match.Add(number);
     };
+    // Read back line by line, each line as far as the parse holds one (a line may be as long as the
+    // report): the report's text is never held whole.
+    auto lookInNumbered = [&](const NumberRuns& numbers) {
+        for (std::size_t i = 0; i < numbers.size() && report_.lines; ++i)
+            report_.lines->ReadHeld(numbers[i], numbers[i], kLongestLineHeld, look);
+    };
     switch (c.in) {
     case LineCondition::Lines::kScanErrors:
-        ReadNumberedLines(report_, report_.errors, look);
+        lookInNumbered(report_.errors);
         break;
     case LineCondition::Lines::kUnrecognised:
-        ReadNumberedLines(report_, report_.unrecognised, look);
+        lookInNumbered(report_.unrecognised);
         break;
     case LineCondition::Lines::kAny:
-        // Read back line by line: the report's text is never held whole.
         if (report_.lines && report_.lineCount > 0)
-            report_.lines->Read(1, report_.lineCount, look);
+            report_.lines->ReadHeld(1, report_.lineCount, kLongestLineHeld, look);
         break;
     }
     return found > 0 ? std::optional<Match>(match) : std::nullopt;

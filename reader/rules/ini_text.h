@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/model/report_model.h"
@@ -40,6 +41,14 @@ struct IniWanted {
     }
 };
 
+// A report line may be as long as the report (a binary file named .INI is one line), and a lone CR
+// or LF inside it ends an INI line: a line is taken in pieces. An INI line is read up to its first
+// kLongestIniLine bytes, far past any section, key or value a program reads through the profile
+// functions (their buffers are the caller's, of a few hundred characters); the rest of that INI
+// line is passed over, and the next INI line is read as usual. A section's or key's report line is
+// quoted as its first kLongestLineHeld bytes, as evidence lines are.
+inline constexpr std::size_t kLongestIniLine = 1024 * 1024;
+
 class IniText {
 public:
     // The file's lines as the report holds them; a line may still hold a lone CR or LF, which
@@ -47,7 +56,9 @@ public:
     explicit IniText(const std::vector<ReportLine>& lines);
     // Lines given one by one, in order (a file's text read back from the report).
     explicit IniText(const IniWanted* wanted = nullptr) : wanted_(wanted) {}
-    void Line(std::size_t number, std::string_view text);
+    void Line(std::size_t number, std::string_view text) { Piece(number, text, true); }
+    // A line given in pieces, in order, ends set for its last.
+    void Piece(std::size_t number, std::string_view piece, bool ends);
 
     const IniSection* Section(std::string_view name) const;
     static const IniEntry* Key(const IniSection& section, std::string_view key);
@@ -56,8 +67,18 @@ private:
     bool Keeps(const std::set<std::string> IniWanted::*names, std::string_view name) const;
     static std::string_view Unquoted(std::string_view value);
 
+    void IniLine(std::string_view text);
+    // Appends to held up to bound.
+    static void Hold(std::string& held, std::string_view bytes, std::size_t bound);
+
     const IniWanted* wanted_ = nullptr;  // none: everything is kept
     std::vector<IniSection> sections_;
     // Reading a section that is not kept: its keys are skipped.
     bool skipping_ = false;
+    // The report line under way: its number, its beginning (its quote), the INI line under way, and
+    // the sections and keys it made so far (section index, key index or none), quoted when it ends.
+    std::size_t number_ = 0;
+    std::string lineStart_;
+    std::string iniLine_;
+    std::vector<std::pair<std::size_t, std::size_t>> madeOnLine_;
 };

@@ -77,7 +77,8 @@ ViewWriteTest WriteTest(const DataFolder& folder)
 IniText IniOf(const ParsedReport& report, const SettingsFile& file, const IniWanted& wanted)
 {
     IniText ini(&wanted);
-    ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) { ini.Line(number, line); });
+    ReadSettingsTextPieces(report, file,
+                           [&](std::size_t number, std::string_view piece, bool ends) { ini.Piece(number, piece, ends); });
     return ini;
 }
 
