@@ -49,6 +49,23 @@ pg_fresh() {  # a new empty database, its name printed
   echo "$name"
 }
 
+variants=(json sqlite sqlite-again)
+[ -n "$pg_bin" ] && variants+=(postgresql postgresql-again)
+for ((round = 1; round <= rounds; ++round)); do
+  measure json "$reader" --json -o "$work/all.jsonl" "$work/reports"
+  rm -f "$work/store.db"*
+  measure sqlite "$reader" --store "$work/store.db" -q "$work/reports"
+  measure sqlite-again "$reader" --store "$work/store.db" -q "$work/reports"
+  if [ -n "$pg_bin" ]; then
+    pg_fresh store > /dev/null
+    measure postgresql "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
+    measure postgresql-again "$reader" --store "$(pg_uri bench_store)" -q "$work/reports"
+  fi
+done
+
+# Every report stored once: else the figures compare different work.
+stored=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from reports').fetchone()[0])" "$work/store.db")
+[ "$stored" -eq "$reports" ] || { echo "$stored of $reports reports stored in SQLite" >&2; exit 1; }
 sqlite_bytes=$(cat "$work"/store.db* | wc -c)  # with its WAL, if one is left
 pg_bytes=0
 if [ -n "$pg_bin" ]; then

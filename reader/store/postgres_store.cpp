@@ -168,9 +168,12 @@ bool PostgresStore::HasAnyTable()
     return QueryNumber("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()", {}) > 0;
 }
 
+// Loads take turns transaction by transaction, as in SQLite: two batches of several reports each
+// could otherwise wait for each other's uncommitted reports, and the server would fail one.
 void PostgresStore::BeginWriting()
 {
     Run("BEGIN", {});
+    Run("SELECT pg_advisory_xact_lock(727479)", {});
 }
 
 // Tables made at once by two sessions would clash; the lock ends with the transaction.

@@ -17,6 +17,9 @@ public:
 
     const std::string& Name() const override { return name_; }
     const char* Engine() const override { return "postgresql"; }
+    // A commit waits for the server's disk: a report each would be most of a load's time.
+    std::size_t ReportsPerCommit() const override { return 50; }
+    std::size_t RowsPerStatement() const override { return 64; }
     void Execute(std::string_view sql, const StoreValues& values) override;
     std::optional<std::int64_t> QueryNumber(std::string_view sql, const StoreValues& values) override;
     void ExecuteScript(const std::string& sql) override;

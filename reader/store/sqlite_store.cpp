@@ -35,6 +35,21 @@ void RefuseWhatIsNoDatabase(const std::string& file)
         throw StoreFailure(file, "it is not a SQLite database (left as it is)");
 }
 
+// A report's savepoint keeps the pages it changes, to take them back on a failure: a few hundred
+// for a typical report, each written to a temporary file past SQLite's 64 KiB default, which cost
+// more than the rest of the load. Kept in memory up to this bound; a larger report still spills.
+constexpr int kSavepointBytesInMemory = 16 << 20;
+
+// Set once, before SQLite's first use in the process; a later call is refused and changes nothing.
+void KeepSavepointsInMemory()
+{
+    static const bool kept = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kSavepointBytesInMemory);
+        return true;
+    }();
+    (void)kept;
+}
+
 // $1, $2... (the form both engines are written in) as SQLite's ?1, ?2...
 std::string SqliteParameters(std::string_view sql)
 {
@@ -55,6 +70,7 @@ void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const
 SqliteStore::SqliteStore(const std::string& file) : file_(file)
 {
     RefuseWhatIsNoDatabase(file);
+    KeepSavepointsInMemory();
     // The handle is made even when the opening fails: closed here on every failure, since a
     // constructor that throws runs no destructor.
     const int opened = sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
