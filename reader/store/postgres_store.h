@@ -37,11 +37,18 @@ private:
     using Result = std::unique_ptr<struct pg_result, ResultDeleter>;
 
     Result Run(std::string_view sql, const StoreValues& values);
+    // The name of the statement, prepared when it is new.
+    const std::string& Prepared(std::string_view sql, int parameterCount);
+    // Sends a statement without waiting for its outcome (libpq's pipeline mode).
+    void Send(std::string_view sql, const StoreValues& values);
+    // Waits for the statements sent and fails with the first one's failure.
+    void Drain();
     [[noreturn]] void Fail(const std::string& why);
 
     std::string name_;  // the URI without a password
     pg_conn* connection_ = nullptr;
     std::map<std::string, std::string, std::less<>> prepared_;  // statement -> its name
+    std::size_t sent_ = 0;  // statements sent whose outcome is not read yet
 };
 
 // Whether DEST names a PostgreSQL database rather than a SQLite file.
