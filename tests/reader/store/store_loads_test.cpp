@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "reader/program/reader.h"
 #include "reader/program/report_analysis.h"
 #include "reader/store/report_store.h"
 #include "reader/store/store_failure.h"
@@ -231,4 +232,41 @@ TEST_P(StoreTest, KilledLoadLeavesWholeReports)
     EXPECT_EQ(r.status, kReaderOk) << r.err;
     EXPECT_EQ(Rows(store, "SELECT count(*), count(DISTINCT sha256) FROM reports"),
               std::vector<std::string>{std::to_string(kReports) + "|" + std::to_string(kReports)});
+}
+
+// A long load shows how far it got when standard error is a terminal, each report's line on a line
+// of its own after it; elsewhere (a log file) and with -q there is no progress line.
+TEST_P(StoreTest, ProgressLineOnlyOnATerminal)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i)
+        files.push_back(Save("queue/" + std::to_string(i) + ".log", ReportOn("Windows" + std::to_string(i))));
+    std::string progress;
+    std::string stored;
+    for (std::size_t i = 1; i <= files.size(); ++i)
+        progress += "\rdorvex-read: " + std::to_string(i) + " of 5 reports";
+    for (const std::string& file : files)
+        stored += "dorvex-read: \"" + file + "\": stored\n";
+    struct Case {
+        bool terminal;
+        std::vector<std::string> options;
+        std::string err;
+    };
+    const Case cases[] = {
+        {true, {}, progress + "\n" + stored},
+        {false, {}, stored},
+        {true, {"-q"}, ""},
+    };
+    auto lookup = [this](const std::string& name) -> std::optional<std::string> {
+        auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--store", NewStore(), (folder / "queue").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunReader(args, lookup, "", out, err, false, c.terminal), kReaderOk) << err.str();
+        EXPECT_EQ(err.str(), c.err) << "terminal: " << c.terminal;
+    }
 }
