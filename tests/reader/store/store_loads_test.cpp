@@ -270,3 +270,35 @@ TEST_P(StoreTest, ProgressLineOnlyOnATerminal)
         EXPECT_EQ(err.str(), c.err) << "terminal: " << c.terminal;
     }
 }
+
+// A row the database itself refuses (a trigger here, as a constraint would) ends the load at its
+// report: nothing of that report is stored, the reports before it are, the message names the store.
+// PostgreSQL's rows are sent ahead of their outcomes; the refusal must still be that report's.
+TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
+{
+    const std::string store = NewStore();
+    const std::string first = Save("queue/1.log", ReportOn("Windows7"));
+    ASSERT_EQ(Run({"--store", store, first}).status, kReaderOk);
+    OpenStoreDatabase(store)->ExecuteScript(
+        OnPostgres() ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.name = 'REFUSED.DLL' THEN "
+                       "RAISE EXCEPTION 'library refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                       "CREATE TRIGGER refuse BEFORE INSERT ON libraries FOR EACH ROW EXECUTE FUNCTION refuse();"
+                     : "CREATE TRIGGER refuse BEFORE INSERT ON libraries WHEN NEW.name = 'REFUSED.DLL' "
+                       "BEGIN SELECT RAISE(ABORT, 'library refused'); END;");
+    const std::string second = Save("queue/2.log", ReportOn("Windows10"));
+    std::string refused = ReportOn("Windows11");
+    refused.replace(refused.find("OBI32.DLL"), 9, "REFUSED.DLL");
+    Save("queue/3.log", refused);
+    Save("queue/4.log", ReportOn("Windows8"));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderStore) << r.err;
+    const std::string lines = "dorvex-read: \"" + first + "\": already stored\n"
+                              "dorvex-read: \"" + second + "\": stored\n"
+                              "dorvex-read: the store \"" + store + "\": ";
+    EXPECT_EQ(r.err.substr(0, lines.size()), lines) << r.err;
+    EXPECT_NE(r.err.find("library refused", lines.size()), std::string::npos) << r.err;
+    EXPECT_EQ(Rows(store, "SELECT r.windows_type, l.name FROM reports r JOIN libraries l ON l.report_id = r.id "
+                          "ORDER BY r.id"),
+              (std::vector<std::string>{"Windows7|OBI32.DLL", "Windows10|OBI32.DLL"}));
+    EXPECT_EQ(Rows(store, "SELECT count(*) FROM tickets"), std::vector<std::string>{"2"});
+}
