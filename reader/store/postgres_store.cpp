@@ -271,7 +271,11 @@ void PostgresStore::LockSchemaChanges()
 
 void PostgresStore::Commit()
 {
-    Run("COMMIT", {});
+    // A transaction that a failed statement aborted answers COMMIT by rolling back, without an error:
+    // its reports must not be called stored.
+    const Result result = Run("COMMIT", {});
+    if (std::string_view(PQcmdStatus(result.get())) != "COMMIT")
+        Fail("a statement failed, the reports of its transaction were rolled back");
 }
 
 void PostgresStore::Rollback() noexcept

@@ -302,3 +302,28 @@ TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
               (std::vector<std::string>{"Windows7|OBI32.DLL", "Windows10|OBI32.DLL"}));
     EXPECT_EQ(Rows(store, "SELECT count(*) FROM tickets"), std::vector<std::string>{"2"});
 }
+
+// A place the database refuses to record for a report stored before (outside any report's
+// savepoint) must not take back the reports of its transaction silently: every report a line calls
+// stored is in the store.
+TEST_P(StoreTest, ReportCalledStoredIsStoredWhenAPlaceIsRefused)
+{
+    const std::string store = NewStore();
+    const std::string earlier = Save("earlier.log", ReportOn("Windows7"));
+    ASSERT_EQ(Run({"--store", store, earlier}).status, kReaderOk);
+    OpenStoreDatabase(store)->ExecuteScript(
+        OnPostgres() ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.file LIKE '%refused%' THEN "
+                       "RAISE EXCEPTION 'place refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                       "CREATE TRIGGER refuse BEFORE INSERT ON tickets FOR EACH ROW EXECUTE FUNCTION refuse();"
+                     : "CREATE TRIGGER refuse BEFORE INSERT ON tickets WHEN NEW.file LIKE '%refused%' "
+                       "BEGIN SELECT RAISE(ABORT, 'place refused'); END;");
+    const std::string first = Save("queue/1.log", ReportOn("Windows10"));
+    fs::copy_file(earlier, folder / "queue" / "2-refused.log");
+    Save("queue/3.log", ReportOn("Windows11"));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderStore) << r.err;
+    EXPECT_NE(r.err.find("place refused"), std::string::npos) << r.err;
+    const std::vector<std::string> firstStored = Rows(store, "SELECT count(*) FROM tickets WHERE file = '" + first + "'");
+    EXPECT_EQ(r.err.find("\"" + first + "\": stored") != std::string::npos, firstStored == std::vector<std::string>{"1"})
+        << r.err;
+}
