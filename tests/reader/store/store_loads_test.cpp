@@ -63,6 +63,19 @@ private:
     int& left_;
 };
 
+// The store refuses to insert a row of the table where the condition holds (a trigger, as a
+// constraint or a full disk would), with the message "TABLE row refused".
+void RefuseRows(const std::string& store, bool postgres, const std::string& table, const std::string& condition)
+{
+    const std::string refused = "'" + table + " row refused'";
+    OpenStoreDatabase(store)->ExecuteScript(
+        postgres ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF " + condition + " THEN RAISE EXCEPTION " +
+                       refused + "; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse BEFORE INSERT ON " +
+                       table + " FOR EACH ROW EXECUTE FUNCTION refuse();"
+                 : "CREATE TRIGGER refuse BEFORE INSERT ON " + table + " WHEN " + condition +
+                       " BEGIN SELECT RAISE(ABORT, " + refused + "); END;");
+}
+
 std::string ShellQuoted(const std::string& text)
 {
     std::string quoted = "'";
@@ -279,12 +292,7 @@ TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
     const std::string store = NewStore();
     const std::string first = Save("queue/1.log", ReportOn("Windows7"));
     ASSERT_EQ(Run({"--store", store, first}).status, kReaderOk);
-    OpenStoreDatabase(store)->ExecuteScript(
-        OnPostgres() ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.name = 'REFUSED.DLL' THEN "
-                       "RAISE EXCEPTION 'library refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
-                       "CREATE TRIGGER refuse BEFORE INSERT ON libraries FOR EACH ROW EXECUTE FUNCTION refuse();"
-                     : "CREATE TRIGGER refuse BEFORE INSERT ON libraries WHEN NEW.name = 'REFUSED.DLL' "
-                       "BEGIN SELECT RAISE(ABORT, 'library refused'); END;");
+    RefuseRows(store, OnPostgres(), "libraries", "NEW.name = 'REFUSED.DLL'");
     const std::string second = Save("queue/2.log", ReportOn("Windows10"));
     std::string refused = ReportOn("Windows11");
     refused.replace(refused.find("OBI32.DLL"), 9, "REFUSED.DLL");
@@ -296,7 +304,7 @@ TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
                               "dorvex-read: \"" + second + "\": stored\n"
                               "dorvex-read: the store \"" + store + "\": ";
     EXPECT_EQ(r.err.substr(0, lines.size()), lines) << r.err;
-    EXPECT_NE(r.err.find("library refused", lines.size()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("libraries row refused", lines.size()), std::string::npos) << r.err;
     EXPECT_EQ(Rows(store, "SELECT r.windows_type, l.name FROM reports r JOIN libraries l ON l.report_id = r.id "
                           "ORDER BY r.id"),
               (std::vector<std::string>{"Windows7|OBI32.DLL", "Windows10|OBI32.DLL"}));
@@ -311,18 +319,13 @@ TEST_P(StoreTest, ReportCalledStoredIsStoredWhenAPlaceIsRefused)
     const std::string store = NewStore();
     const std::string earlier = Save("earlier.log", ReportOn("Windows7"));
     ASSERT_EQ(Run({"--store", store, earlier}).status, kReaderOk);
-    OpenStoreDatabase(store)->ExecuteScript(
-        OnPostgres() ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.file LIKE '%refused%' THEN "
-                       "RAISE EXCEPTION 'place refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
-                       "CREATE TRIGGER refuse BEFORE INSERT ON tickets FOR EACH ROW EXECUTE FUNCTION refuse();"
-                     : "CREATE TRIGGER refuse BEFORE INSERT ON tickets WHEN NEW.file LIKE '%refused%' "
-                       "BEGIN SELECT RAISE(ABORT, 'place refused'); END;");
+    RefuseRows(store, OnPostgres(), "tickets", "NEW.file LIKE '%refused%'");
     const std::string first = Save("queue/1.log", ReportOn("Windows10"));
     fs::copy_file(earlier, folder / "queue" / "2-refused.log");
     Save("queue/3.log", ReportOn("Windows11"));
     ReaderResult r = Run({"--store", store, (folder / "queue").string()});
     EXPECT_EQ(r.status, kReaderStore) << r.err;
-    EXPECT_NE(r.err.find("place refused"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tickets row refused"), std::string::npos) << r.err;
     const std::vector<std::string> firstStored = Rows(store, "SELECT count(*) FROM tickets WHERE file = '" + first + "'");
     EXPECT_EQ(r.err.find("\"" + first + "\": stored") != std::string::npos, firstStored == std::vector<std::string>{"1"})
         << r.err;
