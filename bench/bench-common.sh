@@ -28,14 +28,16 @@ bench_encipher() {
 }
 
 # measure NAME COMMAND...: runs the command, its output thrown away, and keeps the best wall time and
-# the best CPU time (user + system) of NAME over the calls in best_time[NAME], best_cpu[NAME].
-declare -A best_time best_cpu
+# the best CPU time (user + system) of NAME over the calls in best_time[NAME], best_cpu[NAME], and
+# the highest peak resident memory in peak_kb[NAME].
+declare -A best_time best_cpu peak_kb
 measure() {
   local name=$1; shift
-  /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" > /dev/null 2> "$work/stderr" || {
+  /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" > /dev/null 2> "$work/stderr" || {
     echo "$name failed:" >&2; cat "$work/stderr" >&2; exit 1; }
-  local seconds user system cpu
-  read -r seconds user system < "$work/time"
+  local seconds user system kb cpu
+  read -r seconds user system kb < "$work/time"
+  if [ -z "${peak_kb[$name]:-}" ] || [ "$kb" -gt "${peak_kb[$name]}" ]; then peak_kb[$name]=$kb; fi
   cpu=$(awk "BEGIN{print $user + $system}")
   if [ -z "${best_time[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_time[$name]})}"; then
     best_time[$name]=$seconds

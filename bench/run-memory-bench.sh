@@ -5,6 +5,7 @@
 #             error line different)
 #   changed   --compare of two reports whose settings file of SETTINGS_LINES lines has every line
 #             changed, in text and in JSON
+# Each shape's first report is also stored (--store) into a new SQLite file.
 # Prints each mode's best time of ROUNDS and its peak resident memory (/usr/bin/time), and the
 # ratio to --raw of the same file (for --compare: of both files).
 #
@@ -12,7 +13,7 @@
 #        (defaults: build/native 100 1000000 1000000)
 #   ROUNDS=N     rounds (default 1; at most 3 on a shared machine)
 #   SHAPES="..." which shapes run (default "longline errors changed")
-#   MODES="..."  which modes run (default every mode of the shape; raw always runs)
+#   MODES="..."  which modes run besides raw (default all: plain findings json html compare store...)
 #   BENCH_DIR=X, KEEP_BENCH=1 as for run-reader-bench.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
@@ -85,7 +86,9 @@ measure() {  # key command...
   local key=$1; shift
   local out=$work/out status=0
   rm -f "$out"
-  /usr/bin/time -o "$work/time" -f '%e %M' "$@" -o "$out" > /dev/null 2> "$work/stderr" || status=$?
+  local output=(-o "$out")
+  [ "$2" = --store ] && output=()  # it writes a database, no output file
+  /usr/bin/time -o "$work/time" -f '%e %M' "$@" "${output[@]}" > /dev/null 2> "$work/stderr" || status=$?
   [ "$status" -eq 0 ] || [ "$status" -eq 8 ] || { echo "$key failed ($status):" >&2; cat "$work/stderr" >&2; exit 1; }
   local seconds kb
   read -r seconds kb < <(tail -n 1 "$work/time")
@@ -109,11 +112,12 @@ for shape in ${SHAPES:-longline errors changed}; do
     errors) make_errors "$a" one; make_errors "$b" two ;;
     changed) make_changed "$a" one; make_changed "$b" two ;;
   esac
-  modes=(raw raw-b plain findings json html compare compare-json)
-  [ "$shape" = changed ] && modes=(raw raw-b compare compare-json)
+  modes=(raw raw-b plain findings json html compare compare-json store)
+  [ "$shape" = changed ] && modes=(raw raw-b compare compare-json store)
   if [ -n "${MODES:-}" ]; then
-    wanted=(raw); for mode in "${modes[@]}"; do [[ " $MODES " == *" $mode "* ]] && wanted+=("$mode"); done
-    modes=("${wanted[@]}")
+    chosen=(raw raw-b)
+    for mode in "${modes[@]}"; do [[ " $MODES " == *" $mode "* ]] && chosen+=("$mode"); done
+    modes=("${chosen[@]}")
   fi
   for ((round = 1; round <= rounds; ++round)); do
     for mode in "${modes[@]}"; do
@@ -123,12 +127,13 @@ for shape in ${SHAPES:-longline errors changed}; do
         plain) measure "$shape $mode" "$reader" "$a" ;;
         compare) measure "$shape $mode" "$reader" --compare "$a" "$b" ;;
         compare-json) measure "$shape $mode" "$reader" --compare --json "$a" "$b" ;;
+        store) rm -f "$work/store.db"*; measure "$shape $mode" "$reader" --store "$work/store.db" -q "$a" ;;
         *) measure "$shape $mode" "$reader" --"$mode" "$a" ;;
       esac
     done
   done
   raw=${best_time[$shape raw]}
-  both=$(awk "BEGIN{print $raw + ${best_time[$shape raw-b]:-0}}")
+  both=$(awk "BEGIN{print $raw + ${best_time[$shape raw-b]}}")
   for mode in "${modes[@]}"; do
     case $mode in
       raw-b) ;;
@@ -136,7 +141,7 @@ for shape in ${SHAPES:-longline errors changed}; do
       *) row "$shape" "$mode" "$raw" ;;
     esac
   done
-  rm -f "$a" "$b"
+  rm -f "$a" "$b" "$work/store.db"*
 done
 echo "(best time of $rounds round(s); / raw: against --raw of the file, for --compare of both files;"
 echo " $size_mb MiB line, $error_lines error lines, $settings_lines settings lines; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -113,7 +113,6 @@ CREATE TABLE settings_keys (
   line BIGINT NOT NULL
 );
 CREATE INDEX settings_keys_file ON settings_keys (settings_file_id);
-CREATE INDEX settings_keys_key ON settings_keys (key, section);
 
 -- The drive scan: one row per line found.
 CREATE TABLE libraries (
@@ -125,7 +124,6 @@ CREATE TABLE libraries (
   line BIGINT NOT NULL
 );
 CREATE INDEX libraries_report ON libraries (report_id);
-CREATE INDEX libraries_name ON libraries (name, version_1, version_2);
 
 CREATE TABLE programs (
   report_id BIGINT NOT NULL REFERENCES reports (id),

@@ -23,9 +23,6 @@
 
 namespace {
 
-// From this many reports on, a progress line tells that the reader is still at work.
-constexpr std::size_t kManyReports = 5;
-
 // The report's whole text, read again through its handle, for a format that shows it.
 ReportTextSource ReportText(const AnalysedReport& analysed, const std::string& key)
 {

@@ -12,5 +12,6 @@ int main(int argc, char** argv)
         const char* value = std::getenv(name.c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    return RunReader(args, environment, DORVEX_DEFAULT_KEY_FILE, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
+                     ::isatty(STDERR_FILENO) == 1);
 }

@@ -3,6 +3,9 @@
 #include <ostream>
 #include <string>
 
+// From this many reports on, a progress line tells that the reader is still at work.
+constexpr std::size_t kManyReports = 5;
+
 // "dorvex-read: 3 of 40 reports" on standard error, rewritten in place as each report is done,
 // so a long run over a queue shows it is still at work. A message in between starts on a line of
 // its own: the progress line is ended first, and the next count starts a new one.

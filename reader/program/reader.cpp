@@ -83,7 +83,7 @@ void WriteText(ReportTextStream& text, const std::string& name, std::ostream& si
 }
 
 int Run(const std::vector<std::string>& args, const EnvironmentLookup& environment, const std::string& defaultKeyFile,
-        std::ostream& out, std::ostream& err, bool outputIsTerminal)
+        std::ostream& out, std::ostream& err, bool outputIsTerminal, bool errorsAreTerminal)
 {
     ReaderOptions options = ParseCommandLine(args);
     if (options.help) {
@@ -100,7 +100,7 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
     if (options.store) {
         const RuleSet rules = LoadRulesFiles(RulesFilesToApply(options, environment));
         std::string key = FindReportKey(options, environment, defaultKeyFile);
-        return RunStoreMode(options, rules, key, err);
+        return RunStoreMode(options, rules, key, err, errorsAreTerminal);
     }
 #endif
     if (IsAnalysisMode(options)) {
@@ -148,7 +148,8 @@ int Run(const std::vector<std::string>& args, const EnvironmentLookup& environme
 }  // namespace
 
 int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& environment,
-              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal)
+              const std::string& defaultKeyFile, std::ostream& out, std::ostream& err, bool outputIsTerminal,
+              bool errorsAreTerminal)
 {
     // Begun and ended here: nothing of one run's files stays for the next (the tests run many).
     struct RunOfFilesRead {
@@ -156,7 +157,7 @@ int RunReader(const std::vector<std::string>& args, const EnvironmentLookup& env
         ~RunOfFilesRead() { files_read::StartRun(); }
     } filesRead;
     try {
-        return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal);
+        return Run(args, environment, defaultKeyFile, out, err, outputIsTerminal, errorsAreTerminal);
     } catch (const ReaderFailure& failure) {
         WriteReaderMessage(err, failure.message);
         if (failure.status == kReaderUsage)

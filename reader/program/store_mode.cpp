@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "reader/base/reader_failure.h"
-#include "reader/base/reader_message.h"
 #include "reader/decipher/report_file.h"
+#include "reader/program/progress_line.h"
 #include "reader/program/report_analysis.h"
 #include "reader/program/report_arguments.h"
 #include "reader/program/report_statuses.h"
@@ -57,11 +57,14 @@ void StoreOne(ReportStore& store, const ReportArgument& report, const ReaderOpti
 
 }  // namespace
 
-int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& err)
+int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& err,
+                 bool errorsAreTerminal)
 {
     std::vector<int> statuses;
     const std::vector<ReportArgument> reports = ReportsOf(options, err, statuses);
     ReportStore store(OpenStoreDatabase(*options.store));
+    // Ended before any message, also the failure that ends the run.
+    ProgressLine progress(err, reports.size(), errorsAreTerminal && !options.quiet && reports.size() >= kManyReports);
     // A report's line is written once it is committed: a line never tells of a report that an
     // interrupt then took back.
     std::vector<std::string> lines;
@@ -72,7 +75,7 @@ int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::
     auto commit = [&] {
         store.Commit();
         for (const std::string& line : lines)
-            WriteReaderMessage(err, line);
+            progress.Say(line);
         lines.clear();
     };
     try {
@@ -80,6 +83,7 @@ int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::
             if (store.BatchFull())
                 commit();
             StoreOne(store, report, options, rules, key, say, statuses);
+            progress.Next();
         }
         commit();
     } catch (const ReaderFailure&) {

@@ -8,4 +8,6 @@
 // --store DEST: every report given (folders with their subfolders) read as the triage modes read
 // it and stored in DEST, one line a report on err unless quiet. Returns the exit status as the
 // triage modes do; a store that cannot be opened or written ends the run with kReaderStore (thrown).
-int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& err);
+// A progress line over many reports is shown when err is a terminal, unless quiet.
+int RunStoreMode(const ReaderOptions& options, const RuleSet& rules, const std::string& key, std::ostream& err,
+                 bool errorsAreTerminal);

@@ -11,10 +11,9 @@ bool HoldsPassword(std::string_view uri)
     return UriWithoutPassword(uri) != uri;
 }
 
-// The server's message on one line (its lines joined by a space); a password is never part of it.
-std::string ConnectionMessage(const pg_conn* connection)
+// A message of libpq or the server on one line (its lines joined by a space).
+std::string OneLine(const std::string& text)
 {
-    const std::string text = connection ? PQerrorMessage(connection) : "out of memory";
     std::string message;
     bool blank = false;
     for (char c : text) {
@@ -28,6 +27,45 @@ std::string ConnectionMessage(const pg_conn* connection)
     while (!message.empty() && message.back() == ' ')
         message.pop_back();
     return message;
+}
+
+// The connection's last message; a password is never part of it.
+std::string ConnectionMessage(const pg_conn* connection)
+{
+    return OneLine(connection ? PQerrorMessage(connection) : "out of memory");
+}
+
+// The values as libpq takes them: texts, a null pointer for NULL.
+class ParameterTexts {
+public:
+    explicit ParameterTexts(const StoreValues& values) : texts_(values.size()), pointers_(values.size(), nullptr)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (const auto* number = std::get_if<std::int64_t>(&values[i]))
+                texts_[i] = std::to_string(*number);
+            else if (const auto* text = std::get_if<std::string>(&values[i]))
+                texts_[i] = *text;
+            else
+                continue;
+            pointers_[i] = texts_[i].c_str();
+        }
+    }
+    int Count() const { return static_cast<int>(pointers_.size()); }
+    const char* const* Pointers() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<const char*> pointers_;
+};
+
+// Statements sent before their outcomes are read: the server's answers to them wait in its output
+// and the socket, which must never fill up while the reader still sends.
+constexpr std::size_t kMostSent = 256;
+
+bool Failed(const pg_result* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
 }
 
 }  // namespace
@@ -104,33 +142,78 @@ void PostgresStore::Fail(const std::string& why)
     throw StoreFailure(name_, why);
 }
 
+const std::string& PostgresStore::Prepared(std::string_view sql, int parameterCount)
+{
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        Drain();
+        std::string name = "s" + std::to_string(prepared_.size());
+        Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(), parameterCount, nullptr));
+        if (Failed(prepared.get()))
+            Fail(ConnectionMessage(connection_));
+        found = prepared_.emplace(std::string(sql), std::move(name)).first;
+    }
+    return found->second;
+}
+
+// A report's rows go to the server without a round trip each: their outcomes are read at the next
+// statement that needs an answer (an id, the end of a report's savepoint, a commit), so a failure
+// still surfaces inside the report it belongs to.
+void PostgresStore::Send(std::string_view sql, const StoreValues& values)
+{
+    const ParameterTexts parameters(values);
+    const std::string& name = Prepared(sql, parameters.Count());
+    if (sent_ >= kMostSent)
+        Drain();
+    if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection_) != 1)
+        Fail(ConnectionMessage(connection_));
+    if (PQsendQueryPrepared(connection_, name.c_str(), parameters.Count(), parameters.Pointers(), nullptr, nullptr,
+                            0) != 1)
+        Fail(ConnectionMessage(connection_));
+    ++sent_;
+}
+
+void PostgresStore::Drain()
+{
+    if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF)
+        return;
+    if (PQpipelineSync(connection_) != 1)
+        Fail(ConnectionMessage(connection_));
+    std::string failure;
+    // Each statement's outcome is followed by a null result; the sync's ends the pipeline. A lost
+    // connection ends it early.
+    for (std::size_t ends = 0; ends <= sent_;) {
+        Result result(PQgetResult(connection_));
+        if (!result) {
+            ++ends;
+            if (PQstatus(connection_) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_FATAL_ERROR && failure.empty())
+            failure = OneLine(PQresultErrorMessage(result.get()));
+    }
+    sent_ = 0;
+    if (PQstatus(connection_) != CONNECTION_OK || PQexitPipelineMode(connection_) != 1)
+        Fail(ConnectionMessage(connection_));
+    if (!failure.empty())
+        Fail(failure);
+}
+
 PostgresStore::Result PostgresStore::Run(std::string_view sql, const StoreValues& values)
 {
-    std::vector<std::string> texts(values.size());
-    std::vector<const char*> pointers(values.size(), nullptr);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (const auto* number = std::get_if<std::int64_t>(&values[i]))
-            texts[i] = std::to_string(*number);
-        else if (const auto* text = std::get_if<std::string>(&values[i]))
-            texts[i] = *text;
-        else
-            continue;
-        pointers[i] = texts[i].c_str();
-    }
-    const int count = static_cast<int>(values.size());
+    Drain();
     Result result;
     if (values.empty()) {
         result.reset(PQexec(connection_, std::string(sql).c_str()));
     } else {
-        auto found = prepared_.find(sql);
-        if (found == prepared_.end()) {
-            std::string name = "s" + std::to_string(prepared_.size());
-            Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(), count, nullptr));
-            if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-                Fail(ConnectionMessage(connection_));
-            found = prepared_.emplace(std::string(sql), std::move(name)).first;
-        }
-        result.reset(PQexecPrepared(connection_, found->second.c_str(), count, pointers.data(), nullptr, nullptr, 0));
+        const ParameterTexts parameters(values);
+        const std::string& name = Prepared(sql, parameters.Count());
+        result.reset(PQexecPrepared(connection_, name.c_str(), parameters.Count(), parameters.Pointers(), nullptr,
+                                    nullptr, 0));
     }
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -140,7 +223,11 @@ PostgresStore::Result PostgresStore::Run(std::string_view sql, const StoreValues
 
 void PostgresStore::Execute(std::string_view sql, const StoreValues& values)
 {
-    Run(sql, values);
+    // A statement without values (a savepoint, a commit) is a point where outcomes are read.
+    if (values.empty())
+        Run(sql, values);
+    else
+        Send(sql, values);
 }
 
 std::optional<std::int64_t> PostgresStore::QueryNumber(std::string_view sql, const StoreValues& values)
@@ -168,9 +255,12 @@ bool PostgresStore::HasAnyTable()
     return QueryNumber("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()", {}) > 0;
 }
 
+// Loads take turns transaction by transaction, as in SQLite: two batches of several reports each
+// could otherwise wait for each other's uncommitted reports, and the server would fail one.
 void PostgresStore::BeginWriting()
 {
     Run("BEGIN", {});
+    Run("SELECT pg_advisory_xact_lock(727479)", {});
 }
 
 // Tables made at once by two sessions would clash; the lock ends with the transaction.
@@ -181,11 +271,20 @@ void PostgresStore::LockSchemaChanges()
 
 void PostgresStore::Commit()
 {
-    Run("COMMIT", {});
+    // A transaction that a failed statement aborted answers COMMIT by rolling back, without an error:
+    // its reports must not be called stored.
+    const Result result = Run("COMMIT", {});
+    if (std::string_view(PQcmdStatus(result.get())) != "COMMIT")
+        Fail("a statement failed, the reports of its transaction were rolled back");
 }
 
 void PostgresStore::Rollback() noexcept
 {
+    try {
+        Drain();
+    } catch (const ReaderFailure&) {
+        // the statements' failure is the one on its way out
+    }
     if (PQtransactionStatus(connection_) != PQTRANS_IDLE)
         PQclear(PQexec(connection_, "ROLLBACK"));
 }

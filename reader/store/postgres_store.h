@@ -17,6 +17,9 @@ public:
 
     const std::string& Name() const override { return name_; }
     const char* Engine() const override { return "postgresql"; }
+    // A commit waits for the server's disk: a report each would be most of a load's time.
+    std::size_t ReportsPerCommit() const override { return 50; }
+    std::size_t RowsPerStatement() const override { return 64; }
     void Execute(std::string_view sql, const StoreValues& values) override;
     std::optional<std::int64_t> QueryNumber(std::string_view sql, const StoreValues& values) override;
     void ExecuteScript(const std::string& sql) override;
@@ -34,11 +37,18 @@ private:
     using Result = std::unique_ptr<struct pg_result, ResultDeleter>;
 
     Result Run(std::string_view sql, const StoreValues& values);
+    // The name of the statement, prepared when it is new.
+    const std::string& Prepared(std::string_view sql, int parameterCount);
+    // Sends a statement without waiting for its outcome (libpq's pipeline mode).
+    void Send(std::string_view sql, const StoreValues& values);
+    // Waits for the statements sent and fails with the first one's failure.
+    void Drain();
     [[noreturn]] void Fail(const std::string& why);
 
     std::string name_;  // the URI without a password
     pg_conn* connection_ = nullptr;
     std::map<std::string, std::string, std::less<>> prepared_;  // statement -> its name
+    std::size_t sent_ = 0;  // statements sent whose outcome is not read yet
 };
 
 // Whether DEST names a PostgreSQL database rather than a SQLite file.

@@ -1,17 +1,13 @@
 #include "reader/store/row_batch.h"
 
-namespace {
-
-// Far below both engines' bound on a statement's parameters (SQLite 32766, PostgreSQL 65535).
-constexpr std::size_t kRowsPerStatement = 64;
-
-}  // namespace
-
 RowBatch::RowBatch(StoreDatabase& database, std::string table, std::string columns, std::size_t columnCount)
-    : database_(database), head_("INSERT INTO " + table + " (" + columns + ") VALUES "), columnCount_(columnCount)
+    : database_(database),
+      head_("INSERT INTO " + table + " (" + columns + ") VALUES "),
+      columnCount_(columnCount),
+      rowsPerStatement_(database.RowsPerStatement())
 {
-    fullInsert_ = InsertOf(kRowsPerStatement);
-    pending_.reserve(kRowsPerStatement * columnCount_);
+    fullInsert_ = InsertOf(rowsPerStatement_);
+    pending_.reserve(rowsPerStatement_ * columnCount_);
 }
 
 std::string RowBatch::InsertOf(std::size_t rows) const
@@ -31,7 +27,7 @@ void RowBatch::Add(StoreValues row)
 {
     for (StoreValue& value : row)
         pending_.push_back(std::move(value));
-    if (pending_.size() == kRowsPerStatement * columnCount_) {
+    if (pending_.size() == rowsPerStatement_ * columnCount_) {
         database_.Execute(fullInsert_, pending_);
         pending_.clear();
     }

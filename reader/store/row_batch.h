@@ -20,6 +20,7 @@ private:
     StoreDatabase& database_;
     std::string head_;
     std::size_t columnCount_;
+    std::size_t rowsPerStatement_;
     StoreValues pending_;
     std::string fullInsert_;
 };

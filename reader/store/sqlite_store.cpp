@@ -35,6 +35,22 @@ void RefuseWhatIsNoDatabase(const std::string& file)
         throw StoreFailure(file, "it is not a SQLite database (left as it is)");
 }
 
+// A report's savepoint keeps the pages it changes, to take them back on a failure: a few hundred
+// for a typical report, each written to a temporary file past SQLite's 64 KiB default, which cost
+// more than the rest of the load. Kept in memory up to this bound; a larger report still spills
+// (the pages a report adds past the database's end are never kept).
+constexpr int kSavepointBytesInMemory = 4 << 20;
+
+// Set once, before SQLite's first use in the process; a later call is refused and changes nothing.
+void KeepSavepointsInMemory()
+{
+    static const bool kept = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kSavepointBytesInMemory);
+        return true;
+    }();
+    (void)kept;
+}
+
 // $1, $2... (the form both engines are written in) as SQLite's ?1, ?2...
 std::string SqliteParameters(std::string_view sql)
 {
@@ -55,6 +71,7 @@ void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const
 SqliteStore::SqliteStore(const std::string& file) : file_(file)
 {
     RefuseWhatIsNoDatabase(file);
+    KeepSavepointsInMemory();
     // The handle is made even when the opening fails: closed here on every failure, since a
     // constructor that throws runs no destructor.
     const int opened = sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -65,8 +82,9 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file)
         sqlite3_busy_timeout(database_, kBusyTimeoutMs);
         if (sqlite3_db_readonly(database_, "main") == 1)
             throw StoreFailure(file_, "it is read-only");
-        // The indexes of a large queue stay in memory while a batch writes them: 64 MiB at most.
-        ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;");
+        // The index pages a batch of reports writes stay in memory: 8 MiB at most, which holds
+        // the pages the indexes touch at random (identities, tickets, releases) for a large queue.
+        ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -8192;");
     } catch (...) {
         sqlite3_close(database_);
         throw;

@@ -41,6 +41,9 @@ public:
     // How many reports one transaction takes: each is whole either way (a savepoint each), but an
     // engine that writes every touched index page at each commit stores far faster in batches.
     virtual std::size_t ReportsPerCommit() const { return 1; }
+    // How many rows of a table one INSERT takes: many where each statement is a round trip to a
+    // server; one where statements run in the process, so that each is prepared once and short.
+    virtual std::size_t RowsPerStatement() const { return 1; }
 
     // A transaction that writes: two loads at once wait for each other here, not half-way.
     virtual void BeginWriting() = 0;

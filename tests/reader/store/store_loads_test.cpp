@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "reader/program/reader.h"
 #include "reader/program/report_analysis.h"
 #include "reader/store/report_store.h"
 #include "reader/store/store_failure.h"
@@ -61,6 +62,19 @@ private:
     std::unique_ptr<StoreDatabase> database_;
     int& left_;
 };
+
+// The store refuses to insert a row of the table where the condition holds (a trigger, as a
+// constraint or a full disk would), with the message "TABLE row refused".
+void RefuseRows(const std::string& store, bool postgres, const std::string& table, const std::string& condition)
+{
+    const std::string refused = "'" + table + " row refused'";
+    OpenStoreDatabase(store)->ExecuteScript(
+        postgres ? "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF " + condition + " THEN RAISE EXCEPTION " +
+                       refused + "; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse BEFORE INSERT ON " +
+                       table + " FOR EACH ROW EXECUTE FUNCTION refuse();"
+                 : "CREATE TRIGGER refuse BEFORE INSERT ON " + table + " WHEN " + condition +
+                       " BEGIN SELECT RAISE(ABORT, " + refused + "); END;");
+}
 
 std::string ShellQuoted(const std::string& text)
 {
@@ -231,4 +245,88 @@ TEST_P(StoreTest, KilledLoadLeavesWholeReports)
     EXPECT_EQ(r.status, kReaderOk) << r.err;
     EXPECT_EQ(Rows(store, "SELECT count(*), count(DISTINCT sha256) FROM reports"),
               std::vector<std::string>{std::to_string(kReports) + "|" + std::to_string(kReports)});
+}
+
+// A long load shows how far it got when standard error is a terminal, each report's line on a line
+// of its own after it; elsewhere (a log file) and with -q there is no progress line.
+TEST_P(StoreTest, ProgressLineOnlyOnATerminal)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i)
+        files.push_back(Save("queue/" + std::to_string(i) + ".log", ReportOn("Windows" + std::to_string(i))));
+    std::string progress;
+    std::string stored;
+    for (std::size_t i = 1; i <= files.size(); ++i)
+        progress += "\rdorvex-read: " + std::to_string(i) + " of 5 reports";
+    for (const std::string& file : files)
+        stored += "dorvex-read: \"" + file + "\": stored\n";
+    struct Case {
+        bool terminal;
+        std::vector<std::string> options;
+        std::string err;
+    };
+    const Case cases[] = {
+        {true, {}, progress + "\n" + stored},
+        {false, {}, stored},
+        {true, {"-q"}, ""},
+    };
+    auto lookup = [this](const std::string& name) -> std::optional<std::string> {
+        auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--store", NewStore(), (folder / "queue").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunReader(args, lookup, "", out, err, false, c.terminal), kReaderOk) << err.str();
+        EXPECT_EQ(err.str(), c.err) << "terminal: " << c.terminal;
+    }
+}
+
+// A row the database itself refuses (a trigger here, as a constraint would) ends the load at its
+// report: nothing of that report is stored, the reports before it are, the message names the store.
+// PostgreSQL's rows are sent ahead of their outcomes; the refusal must still be that report's.
+TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
+{
+    const std::string store = NewStore();
+    const std::string first = Save("queue/1.log", ReportOn("Windows7"));
+    ASSERT_EQ(Run({"--store", store, first}).status, kReaderOk);
+    RefuseRows(store, OnPostgres(), "libraries", "NEW.name = 'REFUSED.DLL'");
+    const std::string second = Save("queue/2.log", ReportOn("Windows10"));
+    std::string refused = ReportOn("Windows11");
+    refused.replace(refused.find("OBI32.DLL"), 9, "REFUSED.DLL");
+    Save("queue/3.log", refused);
+    Save("queue/4.log", ReportOn("Windows8"));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderStore) << r.err;
+    const std::string lines = "dorvex-read: \"" + first + "\": already stored\n"
+                              "dorvex-read: \"" + second + "\": stored\n"
+                              "dorvex-read: the store \"" + store + "\": ";
+    EXPECT_EQ(r.err.substr(0, lines.size()), lines) << r.err;
+    EXPECT_NE(r.err.find("libraries row refused", lines.size()), std::string::npos) << r.err;
+    EXPECT_EQ(Rows(store, "SELECT r.windows_type, l.name FROM reports r JOIN libraries l ON l.report_id = r.id "
+                          "ORDER BY r.id"),
+              (std::vector<std::string>{"Windows7|OBI32.DLL", "Windows10|OBI32.DLL"}));
+    EXPECT_EQ(Rows(store, "SELECT count(*) FROM tickets"), std::vector<std::string>{"2"});
+}
+
+// A place the database refuses to record for a report stored before (outside any report's
+// savepoint) must not take back the reports of its transaction silently: every report a line calls
+// stored is in the store.
+TEST_P(StoreTest, ReportCalledStoredIsStoredWhenAPlaceIsRefused)
+{
+    const std::string store = NewStore();
+    const std::string earlier = Save("earlier.log", ReportOn("Windows7"));
+    ASSERT_EQ(Run({"--store", store, earlier}).status, kReaderOk);
+    RefuseRows(store, OnPostgres(), "tickets", "NEW.file LIKE '%refused%'");
+    const std::string first = Save("queue/1.log", ReportOn("Windows10"));
+    fs::copy_file(earlier, folder / "queue" / "2-refused.log");
+    Save("queue/3.log", ReportOn("Windows11"));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderStore) << r.err;
+    EXPECT_NE(r.err.find("tickets row refused"), std::string::npos) << r.err;
+    const std::vector<std::string> firstStored = Rows(store, "SELECT count(*) FROM tickets WHERE file = '" + first + "'");
+    EXPECT_EQ(r.err.find("\"" + first + "\": stored") != std::string::npos, firstStored == std::vector<std::string>{"1"})
+        << r.err;
 }
