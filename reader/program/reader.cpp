@@ -83,7 +83,7 @@ void WriteText(ReportTextStream& text, const std::string& name, std::ostream& si
 }
 
 int Run(const std::vector<std::string>& args, const EnvironmentLookup& environment, const std::string& defaultKeyFile,
-        std::ostream& out, std::ostream& err, bool outputIsTerminal, bool errorsAreTerminal)
+        std::ostream& out, std::ostream& err, bool outputIsTerminal, [[maybe_unused]] bool errorsAreTerminal)
 {
     ReaderOptions options = ParseCommandLine(args);
     if (options.help) {
