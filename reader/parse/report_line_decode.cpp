@@ -24,9 +24,13 @@ std::string_view ReportLineDecoder::DecodePiece(std::string_view bytes, bool end
     converting_ = !ends;
     if (!ends)
         return buffer_;
-    // The line end goes through as well: it ends a character that the line left unfinished.
+    // The line end goes through as well: it ends a character that the line left unfinished. The
+    // system's converter on Windows takes a lead byte and the CR for one (wrong) character, so
+    // only the LF comes back there, and it is no part of the line either.
     converter_.Convert("\r\n", buffer_);
     if (buffer_.ends_with("\r\n"))
         buffer_.resize(buffer_.size() - 2);
+    else if (buffer_.ends_with('\n'))
+        buffer_.pop_back();
     return buffer_;
 }

@@ -37,6 +37,12 @@ struct LoggedSource {
 // not. Converted, bytes the code page reads alike are alike.
 TEST(SameLine, ComparesLinesInPiecesExactly)
 {
+#ifdef _WIN32
+    // The system's converter gives the bytes 1252 leaves undefined their own C1 code points.
+    constexpr bool kUndefinedAlike = false;
+#else
+    constexpr bool kUndefinedAlike = true;
+#endif
     const std::string longText = std::string(100, 'x') + "\x82\xa0" + std::string(50, 'y') + "\r";
     struct Case {
         const char* name;
@@ -57,7 +63,7 @@ TEST(SameLine, ComparesLinesInPiecesExactly)
         {"both empty", "0\r\n\r\n", "0\r\n1\r\n\r\n", 1252, false, true},
         // Bytes that 1252 leaves undefined differ as bytes, and read alike as U+FFFD.
         {"undefined bytes as bytes", "0\r\nx\x81y\r\n", "0\r\n1\r\nx\x8dy\r\n", 1252, false, false},
-        {"undefined bytes converted", "0\r\nx\x81y\r\n", "0\r\n1\r\nx\x8dy\r\n", 1252, true, true},
+        {"undefined bytes converted", "0\r\nx\x81y\r\n", "0\r\n1\r\nx\x8dy\r\n", 1252, true, kUndefinedAlike},
         {"a line past the end reads empty", "0\r\n\r\n", "0\r\n1\r\n", 1252, true, true},
     };
     for (const Case& c : cases) {

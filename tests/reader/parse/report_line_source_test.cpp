@@ -205,7 +205,13 @@ TEST(DecipheredLineSource, ReadsALinesBeginningHeld)
         CountedSource s{text, piece, 932};
         Lines held;
         s.source.ReadHeld(1, 2, 5, [&](std::size_t number, std::string_view line) { held.emplace_back(number, line); });
-        // The second character cut after its lead byte: U+FFFD, as the parse shows it.
-        EXPECT_EQ(held, (Lines{{1, "ab\xe3\x81\x82\xef\xbf\xbd"}, {2, "short"}}));
+        // The second character cut after its lead byte: the converter's replacement (U+FFFD; the
+        // system's default character U+30FB on Windows), as the parse shows it; never a line end.
+#ifdef _WIN32
+        const std::string cut = "\xe3\x83\xbb";
+#else
+        const std::string cut = "\xef\xbf\xbd";
+#endif
+        EXPECT_EQ(held, (Lines{{1, "ab\xe3\x81\x82" + cut}, {2, "short"}}));
     }
 }
