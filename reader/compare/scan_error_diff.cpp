@@ -2,18 +2,14 @@
 
 #include <cstdint>
 
+#include "reader/compare/read_back_lines.h"
+
 namespace {
 
-// The nth error line (from 1), read back into the reader's own buffer.
+// The nth error line (from 1), read back.
 ReadLine ErrorLines(const ParsedReport& report)
 {
-    return [&report, line = std::string()](std::size_t nth) mutable -> std::string_view {
-        line.clear();
-        const std::size_t number = report.errors[nth - 1];
-        if (report.lines)
-            report.lines->Read(number, number, [&](std::size_t, std::string_view read) { line = read; });
-        return line;
-    };
+    return ReadBackLines(report, [&report](std::size_t nth) { return report.errors[nth - 1]; });
 }
 
 std::vector<std::uint64_t> ErrorLineHashes(const ParsedReport& report, LineHasher hash)

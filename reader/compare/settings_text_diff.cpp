@@ -3,22 +3,15 @@
 #include <cstdint>
 
 #include "reader/compare/line_hash.h"
+#include "reader/compare/read_back_lines.h"
 #include "reader/compare/side_by_side_lines.h"
 
 namespace {
 
-// A text read back line by line (numbers in the text, from 1): one line at a time, into the reader's
-// own buffer (two readers may read one report).
+// A text read back line by line (numbers in the text, from 1).
 ReadLine TextLines(const SettingsText& text)
 {
-    return [&report = text.report, first = text.file.firstTextLine,
-            line = std::string()](std::size_t number) mutable -> std::string_view {
-        line.clear();
-        const std::size_t at = first + number - 1;
-        if (report.lines)
-            report.lines->Read(at, at, [&](std::size_t, std::string_view read) { line = read; });
-        return line;
-    };
+    return ReadBackLines(text.report, [first = text.file.firstTextLine](std::size_t number) { return first + number - 1; });
 }
 
 // Each line's hash. A line as long as the report is hashed as its pieces are read back (LinePieceHash
