@@ -18,6 +18,7 @@
 #include "reader/base/reader_failure.h"
 #include "reader/outputs/output_target.h"
 #include "reader/program/report_analysis.h"
+#include "reader/program/report_arguments.h"
 #include "tests/reader/report_samples.h"
 #include "tests/reader/saved_reports_scratch.h"
 
@@ -253,6 +254,47 @@ TEST_F(FilesRead, ReportReplacedDuringTheRunIsReadThroughItsFirstHandle)
         EXPECT_EQ(CodePageOfReport(*analysed.opened, kKey).CodePage(), 1252u);
         fs::remove(report);
     }
+}
+
+// A report listed in a folder and swapped before it is opened (for a FIFO, a folder, a link to
+// either) is refused by what the opened handle is: the listing's view of it counts for nothing, and
+// opening a FIFO does not wait for a writer.
+TEST_F(FilesRead, ReportSwappedBetweenListingAndOpeningIsRefused)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs";
+#else
+    const fs::path tickets = folder / "tickets";
+    fs::create_directories(folder / "elsewhere");
+    ASSERT_EQ(::mkfifo((folder / "elsewhere.fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> swap;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a.log", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is not a regular file (a pipe or a device), not a report file"},
+        {"b.log", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a report file"},
+        {"c.log", [&](const fs::path& p) { fs::create_symlink(folder / "elsewhere.fifo", p); },
+         "is not a regular file (a pipe or a device), not a report file"},
+        {"d.log", [&](const fs::path& p) { fs::create_directory_symlink(folder / "elsewhere", p); },
+         "is a folder, not a report file"},
+    };
+    for (const Case& c : cases)
+        Save("tickets/" + c.name, Complete());
+    const ExpandedReports listed = ExpandReports({tickets.string()}, {".html"});
+    ASSERT_EQ(listed.reports.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path report = tickets / c.name;
+        fs::remove(report);
+        c.swap(report);
+        const AnalysedReport analysed = AnalyseReport(report.string(), kKey, std::nullopt, RuleSet{});
+        EXPECT_FALSE(analysed.WasRead());
+        EXPECT_EQ(analysed.reason, "\"" + report.string() + "\" " + c.refusal);
+    }
+#endif
 }
 
 // A folder with one subfolder that cannot be listed reads all the others, names that one, and
