@@ -15,6 +15,16 @@ struct Compared {
     ComparedReport As(const std::string& file) const { return {file, report, findings}; }
 };
 
+// A finding of its own, in place of a report's: the members not named stay empty.
+inline Finding SettingsFileError(std::string message)
+{
+    Finding made;
+    made.code = "settings-file-error";
+    made.severity = Severity::kWarning;
+    made.message = std::move(message);
+    return made;
+}
+
 // A change as a test looks at it: its changed lines read back and kept.
 struct ListedChange {
     std::string section;

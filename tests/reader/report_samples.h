@@ -84,10 +84,22 @@ inline const std::string kScan = Lines({
     "-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\",
 });
 
-// The report of the imagined machine with one product and a VirtualStore copy.
+// The report of the imagined machine with one product and a VirtualStore copy, on the given
+// Windows type.
+inline std::string CompleteOf(std::string_view windowsType)
+{
+    return Header(windowsType) + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan;
+}
+
 inline std::string Complete()
 {
-    return Header() + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + kScan;
+    return CompleteOf("Windows7");
+}
+
+// The error block of a run that failed at the program versions' step with the given error text.
+inline std::string FailedRun(const std::string& error)
+{
+    return Lines({"Unknown error:", "-Step = Check program versions", "-Error = " + error, "", ""});
 }
 
 }  // namespace samples

@@ -17,11 +17,6 @@ protected:
     ShownText() : SavedReportsScratch("dorvex-shown-text-test") {}
 };
 
-std::string FailedRun(const std::string& error)
-{
-    return Lines({"Unknown error:", "-Step = Check program versions", "-Error = " + error, "", ""});
-}
-
 std::string WithSettingsLine(const std::string& line)
 {
     return Header() + kProducts + kWriteTests + kVirtualStoreDeleted +
