@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/drive_scan.h"
 #include "checks/folder_scanner.h"
 #include "checks/wow64_redirection.h"
 #include "common/error.h"
