@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/base/reader_failure.h"
 #include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
 #include "reader/rules/ini_text.h"
@@ -25,16 +26,23 @@ std::string ReportWithSettingsText(const std::string& text)
 
 // The report parsed, its lines read back from its bytes in pieces of the given size: a character
 // or a CR LF falls across two pieces at some size.
+// With failingReading, that reading of the report (counted from 1) fails once it passed the byte
+// failingAt, as a report whose disk fails would.
 struct PiecedReport {
     std::string text;
     std::size_t piece;
     ParsedReport report;
+    int readings = 0;
 
-    PiecedReport(std::string reportText, std::size_t pieceSize, unsigned codePage)
+    PiecedReport(std::string reportText, std::size_t pieceSize, unsigned codePage, int failingReading = 0,
+                 std::size_t failingAt = 0)
         : text(std::move(reportText)), piece(pieceSize), report(ParseReport(text, codePage))
     {
-        report.lines = std::make_shared<DecipheredLineSource>(codePage, [this] {
-            return DecipheredLineSource::Pieces([this, at = std::size_t{0}]() mutable {
+        report.lines = std::make_shared<DecipheredLineSource>(codePage, [this, failingReading, failingAt] {
+            const bool fails = ++readings == failingReading;
+            return DecipheredLineSource::Pieces([this, fails, failingAt, at = std::size_t{0}]() mutable {
+                if (fails && at > failingAt)
+                    throw ReaderFailure{kReaderReportFile, "the disk failed"};
                 const std::string_view next = std::string_view(text).substr(std::min(at, text.size()), piece);
                 at += piece;
                 return next;
@@ -90,20 +98,19 @@ const std::vector<TextCase> kTextCases = {
 
 class LongTextStoreTest : public StoreTest {
 protected:
-    // Stores the report under the identity sha256, its texts written in pieces of at most textBound.
-    static void StoreIn(const std::string& store, const std::string& sha256, const ParsedReport& report,
-                        std::size_t textBound)
+    // A store whose texts are written in pieces of at most textBound.
+    static ReportStore StoreWritingTextsUpTo(const std::string& store, std::size_t textBound)
     {
         std::unique_ptr<StoreDatabase> database = OpenStoreDatabase(store);
         database->HoldTextsUpTo(textBound);
-        ReportStore reports(std::move(database));
-        reports.Store(sha256, {sha256 + ".log", std::nullopt}, report, {});
-        reports.Commit();
+        return ReportStore(std::move(database));
     }
-    std::string StoreAlone(const ParsedReport& report, std::size_t textBound)
+    std::string StoreAlone(const ParsedReport& report)
     {
         const std::string store = NewStore();
-        StoreIn(store, std::string(64, 'a'), report, textBound);
+        ReportStore reports = StoreWritingTextsUpTo(store, kTextHeldWhole);
+        reports.Store(std::string(64, 'a'), {"Dorvex.log", std::nullopt}, report, {});
+        reports.Commit();
         return store;
     }
 };
@@ -117,18 +124,49 @@ TEST_P(LongTextStoreTest, TextOfManyPiecesStoredExactly)
     for (const TextCase& c : kTextCases) {
         const std::string store = NewStore();
         int stored = 0;
-        for (const std::size_t piece : {1, 2, 3, 7, 4096})
-            for (const std::size_t bound : {std::size_t{1}, std::size_t{6}, kTextHeldWhole}) {
-                SCOPED_TRACE(std::string(c.name) + ", report pieces of " + std::to_string(piece) +
-                             ", text written in pieces of " + std::to_string(bound));
+        for (const std::size_t bound : {std::size_t{1}, std::size_t{6}, kTextHeldWhole}) {
+            // Several reports in one transaction: a long text's way must leave the next one's clear.
+            ReportStore reports = StoreWritingTextsUpTo(store, bound);
+            std::vector<std::pair<std::size_t, std::string>> identities;  // report pieces, sha256
+            for (const std::size_t piece : {1, 2, 3, 7, 4096}) {
                 std::string sha256 = std::to_string(++stored);
                 sha256.insert(0, 64 - sha256.size(), '0');
-                StoreIn(store, sha256, PiecedReport(c.report, piece, c.codePage).report, bound);
+                reports.Store(sha256, {sha256 + ".log", std::nullopt},
+                              PiecedReport(c.report, piece, c.codePage).report, {});
+                identities.emplace_back(piece, sha256);
+            }
+            reports.Commit();
+            for (const auto& [piece, sha256] : identities) {
+                SCOPED_TRACE(std::string(c.name) + ", report pieces of " + std::to_string(piece) +
+                             ", text written in pieces of " + std::to_string(bound));
                 std::string query = c.query;
                 query.replace(query.find("{sha256}"), 8, sha256);
                 EXPECT_EQ(Rows(store, query), c.rows);
             }
+        }
     }
+}
+
+// A report whose reading fails inside its long text while the text is written (its second reading)
+// leaves nothing of it, and the store goes on with the next report in the same transaction. Fault:
+// a copy left open (PostgreSQL takes no other statement) or a blob left open (SQLite cannot commit).
+TEST_P(LongTextStoreTest, ReadingThatFailsInsideALongTextLeavesNothing)
+{
+    const std::string store = NewStore();
+    {
+        ReportStore reports = StoreWritingTextsUpTo(store, 6);
+        const std::string text = ReportWithSettingsText(Lines({"[Main]", "Language=EN", "Path=C:\\Data"}));
+        EXPECT_THROW(reports.Store(std::string(64, '1'), {"failing.log", std::nullopt},
+                                   PiecedReport(text, 16, 1252, 2, text.find("Language=EN")).report, {}),
+                     ReaderFailure);
+        reports.Store(std::string(64, '2'), {"whole.log", std::nullopt}, PiecedReport(text, 16, 1252).report, {});
+        reports.Commit();
+    }
+    EXPECT_EQ(Rows(store, "SELECT r.sha256 = '" + std::string(64, '2') + "', s.text, count(k.key) FROM reports r "
+                          "JOIN settings_files s ON s.report_id = r.id JOIN settings_keys k ON k.settings_file_id = s.id "
+                          "GROUP BY r.sha256, s.text"),
+              std::vector<std::string>{(OnPostgres() ? "t" : "1") +
+                                       std::string("|[Main]\r\nLanguage=EN\r\nPath=C:\\Data\r\n\r\n|2")});
 }
 
 // An INI line is kept up to its first kLongestIniLine bytes, as the rules read it, cut before the
@@ -138,7 +176,7 @@ TEST_P(LongTextStoreTest, IniLineKeptUpToItsFirstMiB)
 {
     const std::string line = "Key=" + std::string(kLongestIniLine - 5, 'a') + "\xe9tail\nNext=1";
     const PiecedReport r(ReportWithSettingsText(line), 4096, 1252);
-    const std::string store = StoreAlone(r.report, kTextHeldWhole);
+    const std::string store = StoreAlone(r.report);
     EXPECT_EQ(Rows(store, "SELECT key, length(value), substr(value, 1, 2) FROM settings_keys ORDER BY key"),
               (std::vector<std::string>{"Key|" + std::to_string(kLongestIniLine - 5) + "|aa", "Next|1|1"}));
     EXPECT_EQ(Rows(store, "SELECT length(text) FROM settings_files"),
