@@ -21,6 +21,36 @@ bench_start() {
   iv=$(head -c 16 /dev/zero | openssl enc -aes-192-ecb -nopad -K "$aes_key" | xxd -p -c 64)
 }
 
+# bench_start_postgres: starts a PostgreSQL server of the benchmark's own in $work/pg (Unix socket
+# only), stopped at the end, when the machine has one (/usr/lib/postgresql/*/bin): $pg_bin is empty
+# when it has none. pg_uri NAME gives a database's URI, pg_fresh NAME makes bench_NAME new and
+# prints its name.
+bench_start_postgres() {
+  pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+  [ -n "$pg_bin" ] || return 0
+  # The server runs as an unprivileged user: it refuses root.
+  run_as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    pg_user=$(id -u postgres > /dev/null 2>&1 && echo postgres || echo nobody)
+    run_as=(runuser -u "$pg_user" --)
+    chmod 755 "$work"
+    mkdir -p "$work/pg" && chown "$pg_user" "$work/pg"
+  else
+    pg_user=$(id -un)
+    mkdir -p "$work/pg"
+  fi
+  "${run_as[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -E UTF8 --no-locale > "$work/pg/initdb.log"
+  "${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -l "$work/pg/server.log" \
+    -o "-c listen_addresses='' -k $work/pg" start > /dev/null
+  trap '"${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -m immediate stop > /dev/null; [ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
+}
+pg_uri() { echo "postgresql:///$1?host=$work/pg&user=$pg_user"; }
+pg_fresh() {
+  local name=bench_$1
+  "$pg_bin/psql" -q "$(pg_uri postgres)" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" > /dev/null
+  echo "$name"
+}
+
 # bench_encipher PLAIN REPORT: the report of a plain text of whole blocks.
 bench_encipher() {
   [ $(($(wc -c < "$1") % 16)) -eq 0 ] || { echo "$1 is not a whole number of cipher blocks" >&2; exit 1; }

@@ -5,7 +5,8 @@
 #             error line different)
 #   changed   --compare of two reports whose settings file of SETTINGS_LINES lines has every line
 #             changed, in text and in JSON
-# Each shape's first report is also stored (--store) into a new SQLite file.
+# Each shape's first report is also stored (--store) into a new SQLite file, and into a new database
+# of a PostgreSQL server the benchmark starts (mode store-pg; left out where the machine has none).
 # Prints each mode's best time of ROUNDS and its peak resident memory (/usr/bin/time), and the
 # ratio to --raw of the same file (for --compare: of both files).
 #
@@ -13,7 +14,8 @@
 #        (defaults: build/native 100 1000000 1000000)
 #   ROUNDS=N     rounds (default 1; at most 3 on a shared machine)
 #   SHAPES="..." which shapes run (default "longline errors changed")
-#   MODES="..."  which modes run besides raw (default all: plain findings json html compare store...)
+#   MODES="..."  which modes run besides raw (default all: plain findings json html compare store
+#                store-pg...)
 #   BENCH_DIR=X, KEEP_BENCH=1 as for run-reader-bench.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
@@ -81,6 +83,10 @@ make_changed() {
   pad_end "$plain"; bench_encipher "$plain" "$1"; rm -f "$plain"
 }
 
+wanted_modes=" ${MODES:-store-pg} "
+[[ "$wanted_modes" == *" store-pg "* ]] && bench_start_postgres
+have_pg=${pg_bin:-}
+
 declare -A best_time peak_kb
 measure() {  # key command...
   local key=$1; shift
@@ -114,6 +120,7 @@ for shape in ${SHAPES:-longline errors changed}; do
   esac
   modes=(raw raw-b plain findings json html compare compare-json store)
   [ "$shape" = changed ] && modes=(raw raw-b compare compare-json store)
+  [ -n "$have_pg" ] && modes+=(store-pg)
   if [ -n "${MODES:-}" ]; then
     chosen=(raw raw-b)
     for mode in "${modes[@]}"; do [[ " $MODES " == *" $mode "* ]] && chosen+=("$mode"); done
@@ -128,6 +135,7 @@ for shape in ${SHAPES:-longline errors changed}; do
         compare) measure "$shape $mode" "$reader" --compare "$a" "$b" ;;
         compare-json) measure "$shape $mode" "$reader" --compare --json "$a" "$b" ;;
         store) rm -f "$work/store.db"*; measure "$shape $mode" "$reader" --store "$work/store.db" -q "$a" ;;
+        store-pg) measure "$shape $mode" "$reader" --store "$(pg_uri "$(pg_fresh store)")" -q "$a" ;;
         *) measure "$shape $mode" "$reader" --"$mode" "$a" ;;
       esac
     done

@@ -16,7 +16,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
 reports=${2:-1000}
 rounds=${ROUNDS:-3}
 bench_start "${1:-build/native}"
-chmod 755 "$work"
 
 echo "Generating $reports reports in $work"
 mkdir -p "$work/plain" "$work/reports"
@@ -25,29 +24,7 @@ for plain in "$work"/plain/*.txt; do
   bench_encipher "$plain" "$work/reports/$(basename "$plain" .txt).log"
 done
 
-# The server runs as an unprivileged user: it refuses root.
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
-run_as=()
-if [ -n "$pg_bin" ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    pg_user=$(id -u postgres > /dev/null 2>&1 && echo postgres || echo nobody)
-    run_as=(runuser -u "$pg_user" --)
-    mkdir -p "$work/pg" && chown "$pg_user" "$work/pg"
-  else
-    pg_user=$(id -un)
-    mkdir -p "$work/pg"
-  fi
-  "${run_as[@]}" "$pg_bin/initdb" -D "$work/pg/data" -A trust -E UTF8 --no-locale > "$work/pg/initdb.log"
-  "${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -l "$work/pg/server.log" \
-    -o "-c listen_addresses='' -k $work/pg" start > /dev/null
-  trap '"${run_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -w -m immediate stop > /dev/null; [ -n "${KEEP_BENCH:-}" ] || rm -rf "$work"' EXIT
-fi
-pg_uri() { echo "postgresql:///$1?host=$work/pg&user=$pg_user"; }
-pg_fresh() {  # a new empty database, its name printed
-  local name=bench_$1
-  "$pg_bin/psql" -q "$(pg_uri postgres)" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" > /dev/null
-  echo "$name"
-}
+bench_start_postgres
 
 variants=(json sqlite sqlite-again)
 [ -n "$pg_bin" ] && variants+=(postgresql postgresql-again)

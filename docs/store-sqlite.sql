@@ -30,7 +30,7 @@ CREATE TABLE reports (
   thousand_separator TEXT,
   time_separator TEXT,
   run_error_step TEXT,                  -- a failed run's step and whole message
-  run_error_message TEXT,
+  run_error_message TEXT,               -- a BLOB of its UTF-8 when longer than 4 MiB, as settings_files.text
   stored_at TEXT NOT NULL,              -- the load's time, UTC, 2026-12-17T19:40:00Z
   reader_version TEXT NOT NULL
 );
@@ -97,7 +97,10 @@ CREATE TABLE settings_files (
   read INTEGER NOT NULL,                -- 0: the stage stopped at this file, its text is missing
   complete INTEGER NOT NULL,            -- 0: the report ends inside its text
   line INTEGER NOT NULL,
-  text TEXT,                            -- lines joined by CR LF
+  -- Lines joined by CR LF. A text of more than 4 MiB is written in place piece by piece, which SQLite
+  -- does only into a BLOB: it holds the text's UTF-8 bytes, and CAST(text AS TEXT) reads it as text
+  -- (length() counts its bytes, = compares it with TEXT as unequal). Kept the row's last column.
+  text TEXT,
   UNIQUE (report_id, position)
 );
 CREATE INDEX settings_files_name ON settings_files (name);

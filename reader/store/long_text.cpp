@@ -1,28 +1,15 @@
 #include "reader/store/long_text.h"
 
-namespace {
-
-// Most texts are far smaller and go in with one statement.
-constexpr std::size_t kPendingBytes = 1 << 20;
-
-}  // namespace
-
-void LongTextColumn::Line(std::string_view line)
+void JoinedLinePieces::Piece(std::string_view piece, bool ends)
 {
-    if (!first_)
-        pending_ += "\r\n";
-    first_ = false;
-    pending_ += line;
-    if (pending_.size() >= kPendingBytes) {
-        database_.Execute(appendSql_, {StoreText(pending_), rowKey_});
-        pending_.clear();
+    if (lineBegins_ && !firstLine_)
+        take_("\r\n");
+    firstLine_ = lineBegins_ = false;
+    if (!piece.empty()) {
+        // Each piece holds whole characters: stored piece by piece, it comes out as stored whole.
+        stored_.clear();
+        AppendStoreText(stored_, piece);
+        take_(stored_);
     }
-}
-
-void LongTextColumn::Finish()
-{
-    // A character split between two appends would become two U+FFFD: lines are never split.
-    if (!pending_.empty())
-        database_.Execute(appendSql_, {StoreText(pending_), rowKey_});
-    pending_.clear();
+    lineBegins_ = ends;
 }

@@ -1,27 +1,20 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "reader/store/store_database.h"
 
-// A text column of one row filled line by line, lines joined by CR LF: the text gathers up to a
-// bound and is then appended to the row, so that a text as large as the report is never held.
-class LongTextColumn {
+// A text read back from the report line by line, each line in pieces, stored as its lines joined by
+// CR LF: hands the stored text on in pieces, so that neither a line nor the text is ever gathered.
+class JoinedLinePieces {
 public:
-    // appendSql: UPDATE ... SET column = column || $1 WHERE <the row's key> = $2.
-    LongTextColumn(StoreDatabase& database, std::string appendSql, std::int64_t rowKey)
-        : database_(database), appendSql_(std::move(appendSql)), rowKey_(rowKey)
-    {
-    }
-    void Line(std::string_view line);
-    // Writes what is left; the row's column must hold '' (not NULL) before the first append.
-    void Finish();
+    explicit JoinedLinePieces(const TakeText& take) : take_(take) {}
+    // The next piece of the line under way, ends set for its last; a piece holds whole characters.
+    void Piece(std::string_view piece, bool ends);
 
 private:
-    StoreDatabase& database_;
-    std::string appendSql_;
-    std::int64_t rowKey_;
-    std::string pending_;
-    bool first_ = true;
+    const TakeText& take_;
+    std::string stored_;  // the piece as stored, reused piece after piece
+    bool firstLine_ = true;
+    bool lineBegins_ = true;
 };

@@ -68,6 +68,30 @@ bool Failed(const pg_result* result)
     return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
 }
 
+// A text as COPY's text format takes it: the backslash, the line ends and the column separator
+// escaped; nothing else is read specially.
+void AppendCopyEscaped(std::string& escaped, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+}
+
 }  // namespace
 
 bool IsPostgresUri(std::string_view destination)
@@ -276,6 +300,62 @@ void PostgresStore::Commit()
     const Result result = Run("COMMIT", {});
     if (std::string_view(PQcmdStatus(result.get())) != "COMMIT")
         Fail("a statement failed, the reports of its transaction were rolled back");
+}
+
+// A statement's parameter is sent whole, and the server answers an UPDATE that appends by rewriting
+// the value: a long text goes to a table of the session by COPY instead, in pieces, and the row takes
+// it from there in one statement. The server holds the text; the reader holds a piece. COPY cannot
+// run in a pipeline: the statements sent before are waited for first.
+void PostgresStore::WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
+                                  std::size_t length, const TextReading& read)
+{
+    Drain();
+    Run("CREATE TEMPORARY TABLE IF NOT EXISTS long_text (value TEXT) ON COMMIT DELETE ROWS", {});
+    CheckLengthReadAgain(length, CopyText(read));
+    Run("UPDATE " + table + " SET " + column + " = (SELECT value FROM long_text) WHERE id = $1", {rowId});
+    Run("TRUNCATE long_text", {});
+}
+
+std::size_t PostgresStore::CopyText(const TextReading& read)
+{
+    Result started(PQexec(connection_, "COPY long_text (value) FROM STDIN"));
+    if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN)
+        Fail(ConnectionMessage(connection_));
+    // Ends the copy on every way out: as failed when the text was not all sent, so that the
+    // connection takes statements again (the report's savepoint is then rolled back).
+    bool sent = false;
+    const auto end = [&] {
+        PQputCopyEnd(connection_, sent ? nullptr : "the text was not read to its end");
+        std::string failure;
+        while (Result result{PQgetResult(connection_)})
+            if (Failed(result.get()) && failure.empty())
+                failure = OneLine(PQresultErrorMessage(result.get()));
+        return failure;
+    };
+    std::string escaped;
+    std::size_t length = 0;
+    const auto send = [&] {
+        if (PQputCopyData(connection_, escaped.data(), static_cast<int>(escaped.size())) != 1)
+            Fail(ConnectionMessage(connection_));
+        escaped.clear();
+    };
+    try {
+        read([&](std::string_view piece) {
+            length += piece.size();
+            AppendCopyEscaped(escaped, piece);
+            if (escaped.size() >= textHeldWhole_)
+                send();
+        });
+        escaped += '\n';
+        send();
+        sent = true;
+    } catch (...) {
+        end();
+        throw;
+    }
+    if (const std::string failure = end(); !failure.empty())
+        Fail(failure);
+    return length;
 }
 
 void PostgresStore::Rollback() noexcept

@@ -29,6 +29,8 @@ public:
     void LockSchemaChanges() override;
     void Commit() override;
     void Rollback() noexcept override;
+    void WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
+                       std::size_t length, const TextReading& read) override;
 
 private:
     struct ResultDeleter {
@@ -43,6 +45,9 @@ private:
     void Send(std::string_view sql, const StoreValues& values);
     // Waits for the statements sent and fails with the first one's failure.
     void Drain();
+    // Sends a text to the session's long_text table by COPY ... FROM STDIN, in pieces, and returns
+    // its length; a failure while it is read ends the copy as failed.
+    std::size_t CopyText(const TextReading& read);
     [[noreturn]] void Fail(const std::string& why);
 
     std::string name_;  // the URI without a password

@@ -36,10 +36,11 @@ void WriteRunErrorMessage(StoreDatabase& database, std::int64_t id, const Parsed
 {
     if (!report.runError)
         return;
-    LongTextColumn message(database, "UPDATE reports SET run_error_message = run_error_message || $1 WHERE id = $2",
-                           id);
-    ReadRunErrorMessage(report, [&](std::size_t, std::string_view line) { message.Line(line); });
-    message.Finish();
+    database.WriteText("reports", "run_error_message", id, [&](const TakeText& take) {
+        JoinedLinePieces message(take);
+        ReadRunErrorMessagePieces(report,
+                                  [&](std::size_t, std::string_view piece, bool ends) { message.Piece(piece, ends); });
+    });
 }
 
 std::optional<std::int64_t> WriteReportRow(StoreDatabase& database, const std::string& sha256,
@@ -60,7 +61,7 @@ std::optional<std::int64_t> WriteReportRow(StoreDatabase& database, const std::s
         values.resize(values.size() + 4);
     values.push_back(hasHeader && report.header->windowsType.line ? StoreFlag(report.header->server) : StoreValue{});
     values.push_back(OptionalText(report.runError.has_value(), report.runError ? report.runError->step.text : ""));
-    values.push_back(report.runError ? StoreValue{std::string()} : StoreValue{});
+    values.push_back(StoreValue{});  // a failed run's message: written after, in pieces
     values.push_back(load.time);
     values.push_back(load.readerVersion);
     for (const HeaderFieldSpec& field : kHeaderFields) {

@@ -6,7 +6,7 @@
 
 // Rows of one table inserted many to a statement: a report's scan has hundreds of rows, and a
 // statement a row costs PostgreSQL a round trip each. Rows go in as they are added, a batch at a
-// time; Finish inserts the rest. A batch lives inside the report's transaction.
+// time (sooner when their texts are long); Finish inserts the rest. A batch lives inside the report's transaction.
 class RowBatch {
 public:
     // table and columns as in INSERT INTO table (columns).
@@ -22,5 +22,6 @@ private:
     std::size_t columnCount_;
     std::size_t rowsPerStatement_;
     StoreValues pending_;
+    std::size_t pendingTextBytes_ = 0;
     std::string fullInsert_;
 };

@@ -1,12 +1,17 @@
 #include "reader/store/settings_rows.h"
 
+#include "reader/rules/ini_text.h"
 #include "reader/rules/trimmed.h"
 #include "reader/store/long_text.h"
 #include "reader/store/row_batch.h"
 
 namespace {
 
-// Each INI line of a settings file as Windows' profile functions read it, written as a row.
+// Each INI line of a settings file as Windows' profile functions read it, written as a row. A
+// report line may be as long as the report (a binary file named .INI is one line) and comes in
+// pieces; a lone CR or LF inside it ends an INI line as well. An INI line is kept up to its first
+// kLongestIniLine bytes, as the rules read it (cut before the character that would pass them): a
+// section, key and value are never longer.
 class SettingsKeyRows {
 public:
     SettingsKeyRows(StoreDatabase& database, std::int64_t fileId)
@@ -14,37 +19,55 @@ public:
     {
     }
 
-    // A report line may still hold a lone CR or LF, which ends an INI line as well.
-    void Line(std::size_t number, std::string_view rest)
+    void Piece(std::size_t number, std::string_view piece, bool ends)
     {
-        while (true) {
-            const std::size_t end = rest.find_first_of("\r\n");
-            IniLine(number, Trimmed(rest.substr(0, end)));
-            if (end == std::string_view::npos)
-                return;
-            rest.remove_prefix(end + 1);
+        for (std::size_t end; (end = piece.find_first_of("\r\n")) != std::string_view::npos;) {
+            Hold(piece.substr(0, end));
+            IniLine(number);
+            piece.remove_prefix(end + 1);
         }
+        Hold(piece);
+        if (ends)
+            IniLine(number);
     }
     void Finish() { rows_.Finish(); }
 
 private:
-    void IniLine(std::size_t number, std::string_view text)
+    void Hold(std::string_view bytes)
     {
+        if (cut_)
+            return;
+        std::size_t room = kLongestIniLine - iniLine_.size();
+        if (bytes.size() > room) {
+            cut_ = true;
+            while (room > 0 && (static_cast<unsigned char>(bytes[room]) & 0xC0) == 0x80)
+                --room;
+            bytes = bytes.substr(0, room);
+        }
+        iniLine_.append(bytes);
+    }
+
+    void IniLine(std::size_t number)
+    {
+        const std::string_view text = Trimmed(iniLine_);
         if (text.starts_with('[')) {
             section_ = Trimmed(text.substr(1, text.find(']') - 1));
-            return;
+        } else if (!text.empty() && !text.starts_with(';')) {
+            const std::size_t equals = text.find('=');
+            const std::string_view value =
+                equals == std::string_view::npos ? "" : Trimmed(text.substr(equals + 1));
+            rows_.Add({fileId_, StoreText(section_), StoreText(Trimmed(text.substr(0, equals))), StoreText(value),
+                       StoreNumber(number)});
         }
-        if (text.empty() || text.starts_with(';'))
-            return;
-        const std::size_t equals = text.find('=');
-        const std::string_view value = equals == std::string_view::npos ? "" : Trimmed(text.substr(equals + 1));
-        rows_.Add({fileId_, StoreText(section_), StoreText(Trimmed(text.substr(0, equals))), StoreText(value),
-                   StoreNumber(number)});
+        iniLine_.clear();
+        cut_ = false;
     }
 
     RowBatch rows_;
     std::int64_t fileId_;
     std::string section_;  // "" before the first section
+    std::string iniLine_;  // the INI line under way
+    bool cut_ = false;     // it reached kLongestIniLine: the rest of it is passed over
 };
 
 }  // namespace
@@ -54,19 +77,25 @@ void WriteSettingsFiles(StoreDatabase& database, std::int64_t reportId, const Pa
     for (std::size_t position = 0; position < report.settingsFiles.size(); ++position) {
         const SettingsFile& file = report.settingsFiles[position];
         const std::optional<std::int64_t> fileId = database.QueryNumber(
-            "INSERT INTO settings_files (report_id, position, name, read, complete, line, text) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+            "INSERT INTO settings_files (report_id, position, name, read, complete, line) "
+            "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
             {reportId, StoreNumber(position), StoreText(file.name), StoreFlag(file.read), StoreFlag(file.complete),
-             StoreNumber(file.line), file.read ? StoreValue{std::string()} : StoreValue{}});
+             StoreNumber(file.line)});
         if (!file.read)
             continue;
-        LongTextColumn text(database, "UPDATE settings_files SET text = text || $1 WHERE id = $2", *fileId);
+        // The keys go with the text's first reading; a text read again is only written.
         SettingsKeyRows keys(database, *fileId);
-        ReadSettingsText(report, file, [&](std::size_t number, std::string_view line) {
-            text.Line(line);
-            keys.Line(number, line);
+        bool firstReading = true;
+        database.WriteText("settings_files", "text", *fileId, [&](const TakeText& take) {
+            JoinedLinePieces text(take);
+            ReadSettingsTextPieces(report, file, [&](std::size_t number, std::string_view piece, bool ends) {
+                text.Piece(piece, ends);
+                if (firstReading)
+                    keys.Piece(number, piece, ends);
+            });
+            if (firstReading)
+                keys.Finish();
+            firstReading = false;
         });
-        text.Finish();
-        keys.Finish();
     }
 }

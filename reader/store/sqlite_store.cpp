@@ -212,6 +212,42 @@ void SqliteStore::ExecuteWhileBusy(const char* sql)
     }
 }
 
+// SQLite writes a value in place, piece by piece, only into a value of its final size that a
+// statement made without holding it: a zeroblob, and so the long text is stored as a BLOB of its
+// UTF-8 bytes (CAST(text AS TEXT) reads it as text). Any statement that made it TEXT would hold it
+// whole, once for the value and once for its row. A zeroblob in the row's last column
+// (settings_files.text) is never made in memory; one followed by other columns
+// (reports.run_error_message) is made of real zeros there, once.
+void SqliteStore::WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
+                                std::size_t length, const TextReading& read)
+{
+    Execute("UPDATE " + table + " SET " + column + " = zeroblob($1) WHERE id = $2", {StoreNumber(length), rowId});
+    sqlite3_blob* opened = nullptr;
+    if (sqlite3_blob_open(database_, "main", table.c_str(), column.c_str(), rowId, 1, &opened) != SQLITE_OK) {
+        sqlite3_blob_close(opened);
+        Fail("");
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob(opened, sqlite3_blob_close);
+    std::string pending;
+    std::size_t written = 0;
+    const auto write = [&] {
+        if (written + pending.size() > length)
+            CheckLengthReadAgain(length, written + pending.size());
+        if (sqlite3_blob_write(blob.get(), pending.data(), static_cast<int>(pending.size()),
+                               static_cast<int>(written)) != SQLITE_OK)
+            Fail("");
+        written += pending.size();
+        pending.clear();
+    };
+    read([&](std::string_view piece) {
+        pending.append(piece);
+        if (pending.size() >= textHeldWhole_)
+            write();
+    });
+    write();
+    CheckLengthReadAgain(length, written);
+}
+
 void SqliteStore::Commit()
 {
     Execute("COMMIT", {});

@@ -27,6 +27,8 @@ public:
     void BeginWriting() override;
     void Commit() override;
     void Rollback() noexcept override;
+    void WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
+                       std::size_t length, const TextReading& read) override;
 
 private:
     void ExecuteWhileBusy(const char* sql);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "reader/store/store_failure.h"
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -33,6 +35,12 @@ StoreValue StoreText(std::string_view text)
 {
     std::string stored;
     stored.reserve(text.size());
+    AppendStoreText(stored, text);
+    return stored;
+}
+
+void AppendStoreText(std::string& stored, std::string_view text)
+{
     for (std::size_t at = 0; at < text.size();) {
         if (std::size_t length = CharacterLength(text, at)) {
             stored.append(text.substr(at, length));
@@ -42,7 +50,6 @@ StoreValue StoreText(std::string_view text)
             ++at;
         }
     }
-    return stored;
 }
 
 StoreValue StoreFlag(bool flag)
@@ -55,4 +62,34 @@ StoreValue StoreNumber(std::size_t number)
     if (number > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()))
         return std::monostate{};
     return static_cast<std::int64_t>(number);
+}
+
+void StoreDatabase::WriteText(const std::string& table, const std::string& column, std::int64_t rowId,
+                              const TextReading& read)
+{
+    std::string held;
+    std::size_t length = 0;
+    bool whole = true;
+    read([&](std::string_view piece) {
+        length += piece.size();
+        if (!whole)
+            return;
+        whole = held.size() + piece.size() <= textHeldWhole_;
+        if (whole)
+            held.append(piece);
+        else
+            std::string().swap(held);
+    });
+    if (whole)
+        Execute("UPDATE " + table + " SET " + column + " = $1 WHERE id = $2", {std::move(held), rowId});
+    else
+        WriteLongText(table, column, rowId, length, read);
+}
+
+void StoreDatabase::CheckLengthReadAgain(std::size_t first, std::size_t again) const
+{
+    // The report is read through the handle it was opened with, and deciphers the same each time.
+    if (again != first)
+        throw StoreFailure(Name(), "a text read again from the report came out " + std::to_string(again) +
+                                       " bytes long instead of " + std::to_string(first));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,19 @@ using StoreValues = std::vector<StoreValue>;
 // a NUL (which PostgreSQL's text refuses and which would cut a C string) or invalid bytes; each
 // becomes U+FFFD, the same in both engines.
 StoreValue StoreText(std::string_view text);
+// The same appended to stored, for a text taken in pieces of whole characters.
+void AppendStoreText(std::string& stored, std::string_view text);
 StoreValue StoreFlag(bool flag);
 StoreValue StoreNumber(std::size_t number);
+
+// A text as long as the report (a settings file's text), handed in pieces as it is stored.
+using TakeText = std::function<void(std::string_view piece)>;
+// Reads such a text from its beginning, handing it to take in pieces; a text is read again for each
+// pass an engine makes over it, and each reading hands the same text.
+using TextReading = std::function<void(const TakeText& take)>;
+
+// A text up to this size is written with one statement; a longer one in pieces of this size.
+inline constexpr std::size_t kTextHeldWhole = 4 << 20;
 
 // One connection to the database that reports are stored in: SQLite or PostgreSQL. Statements are
 // written once for both, their parameters as $1, $2...; each engine keeps them prepared. Every
@@ -32,6 +44,13 @@ public:
     virtual void Execute(std::string_view sql, const StoreValues& values = {}) = 0;
     // The first column of the first row, when there is a row and it is not NULL.
     virtual std::optional<std::int64_t> QueryNumber(std::string_view sql, const StoreValues& values = {}) = 0;
+    // Writes a text into column of table's row whose id is rowId, as SET column = text would, never
+    // holding more than a bound of it: the first reading goes through the whole text, and a text
+    // longer than the bound is read once more to be written in pieces (see WriteLongText).
+    void WriteText(const std::string& table, const std::string& column, std::int64_t rowId,
+                   const TextReading& read);
+    // The bound, for tests that store texts of many pieces without making them large.
+    void HoldTextsUpTo(std::size_t bytes) { textHeldWhole_ = bytes; }
     // Several statements without parameters, such as a schema file.
     virtual void ExecuteScript(const std::string& sql) = 0;
     // Whether a table of that name exists, and whether any table does.
@@ -52,6 +71,17 @@ public:
     virtual void Commit() = 0;
     // Never throws: it runs while a failure is on its way out.
     virtual void Rollback() noexcept = 0;
+
+    // WriteText's way for a text longer than the bound, of length bytes: read again and written
+    // piece by piece, at most the bound held at a time.
+    virtual void WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
+                               std::size_t length, const TextReading& read) = 0;
+
+protected:
+    // Fails when a second reading of a text handed another length than the first.
+    void CheckLengthReadAgain(std::size_t first, std::size_t again) const;
+
+    std::size_t textHeldWhole_ = kTextHeldWhole;
 };
 
 // Ends a transaction that was not committed: a failure half-way through a report leaves nothing of it.

@@ -52,6 +52,12 @@ public:
     void LockSchemaChanges() override { database_->LockSchemaChanges(); }
     void Commit() override { database_->Commit(); }
     void Rollback() noexcept override { database_->Rollback(); }
+    void WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId, std::size_t length,
+                       const TextReading& read) override
+    {
+        Count();
+        database_->WriteLongText(table, column, rowId, length, read);
+    }
 
 private:
     void Count()
