@@ -5,6 +5,7 @@
 #             error line different)
 #   changed   --compare of two reports whose settings file of SETTINGS_LINES lines has every line
 #             changed, in text and in JSON
+#   failure   a failed run whose message runs over ERROR_LINES lines (--compare: two such reports)
 # Each shape's first report is also stored (--store) into a new SQLite file, and into a new database
 # of a PostgreSQL server the benchmark starts (mode store-pg; left out where the machine has none).
 # Prints each mode's best time of ROUNDS and its peak resident memory (/usr/bin/time), and the
@@ -13,7 +14,7 @@
 # Usage: bench/run-memory-bench.sh [BUILD_DIR [SIZE_MB [ERROR_LINES [SETTINGS_LINES]]]]
 #        (defaults: build/native 100 1000000 1000000)
 #   ROUNDS=N     rounds (default 1; at most 3 on a shared machine)
-#   SHAPES="..." which shapes run (default "longline errors changed")
+#   SHAPES="..." which shapes run (default "longline errors changed failure")
 #   MODES="..."  which modes run besides raw (default all: plain findings json html compare store
 #                store-pg...)
 #   BENCH_DIR=X, KEEP_BENCH=1 as for run-reader-bench.sh
@@ -74,6 +75,21 @@ make_errors() {
   pad_end "$plain"; bench_encipher "$plain" "$1"; rm -f "$plain"
 }
 
+# make_failure FILE TAG: a run that failed at its first step, with a message of ERROR_LINES lines
+# holding TAG, then the stage that ran.
+make_failure() {
+  local plain=$work/plain.txt tail=$work/tail.txt
+  printf '%s\r\n' '' '' '[Check program versions]' 'CSIDL_PROGRAM_FILESX86 =  C:\Program Files (x86)' \
+    '-No Velmora products found' '' '' > "$tail"
+  { printf '%s\r\n' 'Unknown error:' '-Step = Check program versions'
+    seq 1 "$error_lines" | awk -v tag="$2" '{printf "%sthe failure'"'"'s message, line %d, %s\r\n", NR == 1 ? "-Error = " : "", $1, tag}'
+  } > "$plain"
+  # The message's last line pads the report to whole cipher blocks.
+  local bytes; bytes=$(( $(wc -c < "$plain") + $(wc -c < "$tail") + 6 ))
+  { printf 'end.'; head -c $(( (16 - bytes % 16) % 16 )) /dev/zero | tr '\0' .; printf '\r\n'; cat "$tail"; } >> "$plain"
+  bench_encipher "$plain" "$1"; rm -f "$plain" "$tail"
+}
+
 # make_changed FILE TAG: one settings file of SETTINGS_LINES lines, each holding TAG.
 make_changed() {
   local plain=$work/plain.txt
@@ -111,12 +127,13 @@ row() {  # shape mode reference_seconds
     "$(awk "BEGIN{printf \"%.1f\", ${peak_kb[$key]} / 1024}")"
 }
 
-for shape in ${SHAPES:-longline errors changed}; do
+for shape in ${SHAPES:-longline errors changed failure}; do
   a=$work/$shape-a.log b=$work/$shape-b.log
   case $shape in
     longline) make_longline "$a"; cp "$a" "$b" ;;
     errors) make_errors "$a" one; make_errors "$b" two ;;
     changed) make_changed "$a" one; make_changed "$b" two ;;
+    failure) make_failure "$a" one; make_failure "$b" two ;;
   esac
   modes=(raw raw-b plain findings json html compare compare-json store)
   [ "$shape" = changed ] && modes=(raw raw-b compare compare-json store)

@@ -29,10 +29,12 @@ CREATE TABLE reports (
   decimal_separator TEXT,
   thousand_separator TEXT,
   time_separator TEXT,
-  run_error_step TEXT,                  -- a failed run's step and whole message
-  run_error_message TEXT,               -- a BLOB of its UTF-8 when longer than 4 MiB, as settings_files.text
+  run_error_step TEXT,                  -- a failed run's step (its whole message is the last column)
   stored_at TEXT NOT NULL,              -- the load's time, UTC, 2026-12-17T19:40:00Z
-  reader_version TEXT NOT NULL
+  reader_version TEXT NOT NULL,
+  -- Last, so that a message of any length is written in place: a BLOB of its UTF-8 when longer
+  -- than 4 MiB, as settings_files.text.
+  run_error_message TEXT
 );
 CREATE INDEX reports_windows ON reports (windows_type, language);
 CREATE INDEX reports_stored_at ON reports (stored_at);

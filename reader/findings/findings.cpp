@@ -44,11 +44,14 @@ void RunFindings(const ParsedReport& report, std::vector<Finding>& findings)
         lines.push_back(At(number));
     // A message that ends its own sentence gets no second period.
     const bool sentenceEnded = error.errorWhole && error.error.text.ends_with('.');
-    Add(findings, FindingCode::kRunFailed,
-        "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
-            (error.errorWhole ? "" : "... (the message goes on in the report)") + (sentenceEnded ? "" : ".") +
-            " The report has no header and holds only the stages that ran.",
-        std::move(lines));
+    Finding& finding = Add(findings, FindingCode::kRunFailed,
+                           "The run failed in the step " + Quoted(error.step.text) + ": " + error.error.text +
+                               (error.errorWhole ? "" : "... (the message goes on in the report)") +
+                               (sentenceEnded ? "" : ".") +
+                               " The report has no header and holds only the stages that ran.",
+                           std::move(lines));
+    // A made-up message may run over millions of lines: only the first are quoted.
+    FoldPastFirstLines(finding);
 }
 
 void HeaderFindings(const ParsedReport& report, std::vector<Finding>& findings)

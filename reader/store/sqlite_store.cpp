@@ -215,9 +215,10 @@ void SqliteStore::ExecuteWhileBusy(const char* sql)
 // SQLite writes a value in place, piece by piece, only into a value of its final size that a
 // statement made without holding it: a zeroblob, and so the long text is stored as a BLOB of its
 // UTF-8 bytes (CAST(text AS TEXT) reads it as text). Any statement that made it TEXT would hold it
-// whole, once for the value and once for its row. A zeroblob in the row's last column
-// (settings_files.text) is never made in memory; one followed by other columns
-// (reports.run_error_message) is made of real zeros there, once.
+// whole, once for the value and once for its row. A zeroblob in the row's last column is never
+// made in memory (both long texts, settings_files.text and reports.run_error_message, are last);
+// one followed by other columns, as in a database made before the message was moved last, is made
+// of real zeros there, once.
 void SqliteStore::WriteLongText(const std::string& table, const std::string& column, std::int64_t rowId,
                                 std::size_t length, const TextReading& read)
 {

@@ -195,3 +195,31 @@ TEST(FindingEvidence, OneLibraryInManyVersions)
     EXPECT_EQ(finding.message.substr(0, finding.message.find('(')), "OBI32.DLL is present in 20000 different versions ");
     EXPECT_NE(finding.message.find("1.0.9 and 19990 more)"), std::string::npos) << finding.message.substr(0, 200);
 }
+
+// A failed run's message may run over millions of lines in a made-up report: its finding quotes
+// its first lines and folds the rest, each read back where listed. Every line was quoted and held.
+TEST(FindingEvidence, LongFailureMessageIsFoldedPastItsFirstLines)
+{
+    constexpr std::size_t kMessageLines = kMostShownLines + 5;
+    std::vector<std::string> block{"Unknown error:", "-Step = Check program versions"};
+    for (std::size_t i = 0; i < kMessageLines; ++i)
+        block.push_back((i ? "" : "-Error = ") + std::string("message line ") + std::to_string(i));
+    block.insert(block.end(), {"", ""});
+    const std::string text = Lines(std::vector<std::string_view>(block.begin(), block.end())) + kProducts;
+    const ParsedReport report = ParseReport(text);
+    for (const Finding& finding : QuotedFindings(report, text)) {
+        if (finding.code != "run-failed")
+            continue;
+        ASSERT_EQ(finding.lines.size(), kMessageLines + 2);
+        std::size_t quoted = 0;
+        for (std::size_t i = 0; i < finding.lines.size(); ++i)
+            quoted += finding.lines.TextAt(i) != nullptr;
+        EXPECT_EQ(quoted, kMostShownLines);
+        const std::vector<ReportLine> listed = EvidenceTexts(report, finding);
+        ASSERT_EQ(listed.size(), kMessageLines + 2);
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            EXPECT_EQ(listed[i], (ReportLine{i + 1, block[i]}));
+        return;
+    }
+    ADD_FAILURE() << "no run-failed finding";
+}
