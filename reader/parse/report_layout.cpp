@@ -168,12 +168,14 @@ void ReportLayoutParser::ProductLine(const ReportLineView& line)
         stage.programFiles = *folder;
     } else if (std::optional<std::string_view> found = After(line.text, kProductFoundPrefix)) {
         // The version text has no comma; a path may hold ", version ".
-        std::size_t at = found->rfind(kVersion);
-        if (at == std::string_view::npos)
-            stage.products.push_back({std::string(*found), {}, line.number});
+        const std::size_t at = found->rfind(kVersion);
+        const std::string_view path = at == std::string_view::npos ? *found : found->substr(0, at);
+        const std::string_view version = at == std::string_view::npos ? std::string_view() : found->substr(at + kVersion.size());
+        // A line without a path names no program: it is no product the program found.
+        if (path.empty())
+            report_.unrecognised.push_back(line.number);
         else
-            stage.products.push_back(
-                {std::string(found->substr(0, at)), std::string(found->substr(at + kVersion.size())), line.number});
+            stage.products.push_back({std::string(path), std::string(version), line.number});
     } else if (line.text == kNoProductsLine) {
         stage.noProductsLine = line;
     } else if (!line.text.empty()) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "reader/parse/report_code_page.h"
 #include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
@@ -221,6 +224,37 @@ TEST(ReportParse, LinesOfEachStage)
     EXPECT_EQ(r.programs[0].folder, "D:\\Copies in here\\");
     EXPECT_EQ(r.errors.size(), 2u);
     EXPECT_TRUE(r.unrecognised.empty());
+}
+
+// A product line's path runs to its last ", version "; a line without a path names no program and
+// was read as a product with an empty path.
+TEST(ReportParse, ProductLines)
+{
+    struct Case {
+        std::string line;
+        std::optional<std::pair<std::string, std::string>> product;  // nothing: unrecognised
+    };
+    const Case cases[] = {
+        {"-Found C:\\P\\Lumentra.exe, version 5.0.31.0", std::pair{"C:\\P\\Lumentra.exe", "5.0.31.0"}},
+        {"-Found C:\\P, version 1\\Lumentra.exe, version 5.0", std::pair{"C:\\P, version 1\\Lumentra.exe", "5.0"}},
+        {"-Found C:\\P\\Lumentra.exe", std::pair{"C:\\P\\Lumentra.exe", ""}},
+        {"-Found ", std::nullopt},
+        {"-Found , version 5.0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedReport r = ParseReport(Header() + Lines({"[Check program versions]", c.line, "", ""}));
+        ASSERT_TRUE(r.products);
+        if (!c.product) {
+            EXPECT_TRUE(r.products->products.empty());
+            EXPECT_EQ(r.unrecognised.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(r.products->products.size(), 1u);
+        EXPECT_EQ(r.products->products[0].path, c.product->first);
+        EXPECT_EQ(r.products->products[0].version, c.product->second);
+        EXPECT_TRUE(r.unrecognised.empty());
+    }
 }
 
 TEST(ReportParse, SettingsFileEndings)
