@@ -6,6 +6,8 @@
 #   changed   --compare of two reports whose settings file of SETTINGS_LINES lines has every line
 #             changed, in text and in JSON
 #   failure   a failed run whose message runs over ERROR_LINES lines (--compare: two such reports)
+#   products  a program versions stage of ERROR_LINES / 2 products, each in a folder of its own
+#   folders   a write privileges stage of ERROR_LINES / 4 data folders, each with its write test
 # Each shape's first report is also stored (--store) into a new SQLite file, and into a new database
 # of a PostgreSQL server the benchmark starts (mode store-pg; left out where the machine has none).
 # Prints each mode's best time of ROUNDS and its peak resident memory (/usr/bin/time), and the
@@ -14,7 +16,7 @@
 # Usage: bench/run-memory-bench.sh [BUILD_DIR [SIZE_MB [ERROR_LINES [SETTINGS_LINES]]]]
 #        (defaults: build/native 100 1000000 1000000)
 #   ROUNDS=N     rounds (default 1; at most 3 on a shared machine)
-#   SHAPES="..." which shapes run (default "longline errors changed failure")
+#   SHAPES="..." which shapes run (default "longline errors changed failure products folders")
 #   MODES="..."  which modes run besides raw (default all: plain findings json html compare store
 #                store-pg...)
 #   BENCH_DIR=X, KEEP_BENCH=1 as for run-reader-bench.sh
@@ -90,6 +92,31 @@ make_failure() {
   bench_encipher "$plain" "$1"; rm -f "$plain" "$tail"
 }
 
+# A header, then the stage lines of stdin, padded to whole cipher blocks by spaces at the end of the
+# last line (a stage's empty line, which the parse then does not take as one: the report reads as cut).
+make_stage_report() {
+  local plain=$work/plain.txt
+  { report_start | head -n 14; cat; } > "$plain"
+  local bytes; bytes=$(wc -c < "$plain")
+  head -c $(( (16 - bytes % 16) % 16 )) /dev/zero | tr '\0' ' ' >> "$plain"
+  bench_encipher "$plain" "$1"; rm -f "$plain"
+}
+
+# make_products FILE TAG: ERROR_LINES / 2 products, each with TAG in its folder.
+make_products() {
+  { printf '%s\r\n' '[Check program versions]' 'CSIDL_PROGRAM_FILESX86 =  C:\Program Files (x86)'
+    seq 1 $((error_lines / 2)) | awk -v tag="$2" '{printf "-Found C:\\P\\%s%d\\Lumentra.exe, version 5.0.%d.0\r\n", tag, $1, $1}'
+    printf '\r\n\r\n'; } | make_stage_report "$1"
+}
+
+# make_folders FILE TAG: ERROR_LINES / 4 data folders, each with TAG in its name and its write test.
+make_folders() {
+  { printf '%s\r\n' '[Check program versions]' 'CSIDL_PROGRAM_FILESX86 =  C:\Program Files (x86)' \
+      '-No Velmora products found' '' '' '[Check write privileges]'
+    seq 1 $((error_lines / 4)) | awk -v tag="$2" '{printf "CSIDL_APPDATA =  C:\\%s%d\r\n- Directory C:\\%s%d\\Velmora exists\r\n\r\nWrite test ok!\r\n\r\n\r\n", tag, $1, tag, $1}'
+  } | make_stage_report "$1"
+}
+
 # make_changed FILE TAG: one settings file of SETTINGS_LINES lines, each holding TAG.
 make_changed() {
   local plain=$work/plain.txt
@@ -127,13 +154,15 @@ row() {  # shape mode reference_seconds
     "$(awk "BEGIN{printf \"%.1f\", ${peak_kb[$key]} / 1024}")"
 }
 
-for shape in ${SHAPES:-longline errors changed failure}; do
+for shape in ${SHAPES:-longline errors changed failure products folders}; do
   a=$work/$shape-a.log b=$work/$shape-b.log
   case $shape in
     longline) make_longline "$a"; cp "$a" "$b" ;;
     errors) make_errors "$a" one; make_errors "$b" two ;;
     changed) make_changed "$a" one; make_changed "$b" two ;;
     failure) make_failure "$a" one; make_failure "$b" two ;;
+    products) make_products "$a" one; make_products "$b" two ;;
+    folders) make_folders "$a" one; make_folders "$b" two ;;
   esac
   modes=(raw raw-b plain findings json html compare compare-json store)
   [ "$shape" = changed ] && modes=(raw raw-b compare compare-json store)

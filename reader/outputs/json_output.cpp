@@ -51,35 +51,53 @@ Json FolderJson(const FolderLine& folder)
     return {{"label", folder.label}, {"folder", folder.folder}, {"found", folder.found}, {"line", folder.line}};
 }
 
-Json ProductsJson(const ParsedReport& report)
+// Writes each element of a list as it is made: a report may list millions of products or data
+// folders, whose JSON objects would otherwise be held all at once.
+template <typename Items, typename Element>
+void WriteArray(std::ostream& out, const Items& items, Element&& element)
 {
-    if (!report.products)
-        return nullptr;
-    Json items = Json::array();
-    for (const Product& product : report.products->products)
-        items.push_back({{"path", product.path}, {"version", product.version}, {"line", product.line}});
-    return {{"program_files", FolderJson(report.products->programFiles)},
-            // Read by the step line as the findings read it: the stage a run failed in lists no
-            // whole outcome, whatever heading follows it.
-            {"no_products", report.Finished(ReportSection::kProducts) ? Json(items.empty()) : Json(nullptr)},
-            {"items", items}};
+    std::string buffer = "[";
+    bool firstItem = true;
+    for (const auto& item : items) {
+        if (!firstItem)
+            buffer += ',';
+        firstItem = false;
+        buffer += Dumped(element(item));
+        FlushWhenFull(out, buffer);
+    }
+    out << buffer << ']';
 }
 
-Json DataFoldersJson(const ParsedReport& report)
+void WriteProductsJson(std::ostream& out, const ParsedReport& report)
 {
-    if (!report.Reached(ReportSection::kWriteTests))
-        return nullptr;
-    Json folders = Json::array();
-    for (const DataFolder& folder : report.dataFolders) {
-        Json verdict = nullptr;
-        if (folder.verdict)
-            verdict = WriteTestVerdictName(folder.writeTestOk);
+    if (!report.products) {
+        out << "null";
+        return;
+    }
+    const std::vector<Product>& items = report.products->products;
+    out << "{\"program_files\":" << Dumped(FolderJson(report.products->programFiles))
+        // Read by the step line as the findings read it: the stage a run failed in lists no whole
+        // outcome, whatever heading follows it.
+        << ",\"no_products\":"
+        << Dumped(report.Finished(ReportSection::kProducts) ? Json(items.empty()) : Json(nullptr)) << ",\"items\":";
+    WriteArray(out, items, [](const Product& product) {
+        return Json{{"path", product.path}, {"version", product.version}, {"line", product.line}};
+    });
+    out << '}';
+}
+
+void WriteDataFoldersJson(std::ostream& out, const ParsedReport& report)
+{
+    if (!report.Reached(ReportSection::kWriteTests)) {
+        out << "null";
+        return;
+    }
+    WriteArray(out, report.dataFolders, [](const DataFolder& folder) {
         Json item = FolderJson(folder.folder);
         item["steps"] = LinesJson(folder.steps);
-        item["write_test"] = verdict;
-        folders.push_back(item);
-    }
-    return folders;
+        item["write_test"] = folder.verdict ? Json(WriteTestVerdictName(folder.writeTestOk)) : Json(nullptr);
+        return item;
+    });
 }
 
 Json VirtualStoreJson(const ParsedReport& report)
@@ -128,8 +146,10 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     } else {
         out << "null";
     }
-    Member(out, first, "products", ProductsJson(report));
-    Member(out, first, "data_folders", DataFoldersJson(report));
+    out << ",\"products\":";
+    WriteProductsJson(out, report);
+    out << ",\"data_folders\":";
+    WriteDataFoldersJson(out, report);
     Member(out, first, "virtualstore", VirtualStoreJson(report));
 
     // Settings files may be large: each file's text is written out on its own, not gathered first.
