@@ -37,10 +37,12 @@ namespace {
 // a byte.
 constexpr std::size_t kAppendBlock = 4096;
 
-// After a byte that does not stand for itself, this many bytes are looked up in the table whatever
+// After a byte that does not stand for itself, a block of bytes is looked up in the table whatever
 // they are: in text made mostly of such bytes (a binary file named .INI) looking for a run after each
-// one would cost more than the lookups.
-constexpr std::size_t kLookedUpBlock = 32;
+// one would cost more than the lookups. The block doubles while the runs found are short, up to
+// the longest, and is short again after a long run (text that is mostly plain).
+constexpr std::size_t kShortestLookedUp = 32;
+constexpr std::size_t kLongestLookedUp = 1024;
 
 }  // namespace
 
@@ -58,11 +60,13 @@ void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 char* SingleByteTable::Write(std::string_view bytes, char* at) const
 {
     const char* const data = bytes.data();
+    std::size_t lookedUp = kShortestLookedUp;
     for (std::size_t next = 0; next < bytes.size();) {
         const std::size_t runEnd = EndOfAsIs(bytes, next);
         std::memcpy(at, data + next, runEnd - next);
+        lookedUp = runEnd - next >= kShortestLookedUp ? kShortestLookedUp : std::min(2 * lookedUp, kLongestLookedUp);
         at += runEnd - next;
-        const std::size_t lookedUpEnd = std::min(bytes.size(), runEnd + kLookedUpBlock);
+        const std::size_t lookedUpEnd = std::min(bytes.size(), runEnd + lookedUp);
         for (next = runEnd; next < lookedUpEnd; ++next) {
             const Entry& entry = entries_[static_cast<unsigned char>(data[next])];
             // Copied whole, in one fixed-size store; only its length counts.

@@ -8,7 +8,7 @@
 #include "reader/model/name_groups.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_list_bound.h"
-#include "reader/outputs/line_piece_escape.h"
+#include "reader/outputs/output_line_pieces.h"
 
 namespace {
 

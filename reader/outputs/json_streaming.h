@@ -10,7 +10,7 @@
 
 #include "reader/model/report_model.h"
 #include "reader/outputs/json_output.h"
-#include "reader/outputs/line_piece_escape.h"
+#include "reader/outputs/output_line_pieces.h"
 
 // The pieces of a report's JSON that are written as they are made, never gathered: texts read back
 // from the report, and lists of millions of lines.
