@@ -29,7 +29,7 @@ struct CodePageConverter::Impl {
     std::string decoded;
 };
 
-std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, CharacterForm form)
+std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, const TableForm& form)
 {
     return SingleByteTable::Build([&](char byte) -> std::optional<std::string> {
         std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
@@ -41,7 +41,7 @@ std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, C
     });
 }
 
-std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, CharacterForm form)
+std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, const TableForm& form)
 {
     CodePageDecoder decoder(codePage);
     return FormedSingleByteTable(decoder, form);

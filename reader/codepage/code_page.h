@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +43,11 @@ private:
 
 // Each byte of a single-byte code page as form writes its character (none: its UTF-8), so that text
 // converts and takes its form by table lookup; nothing for other code pages. The second throws
-// Error for a code page the platform does not know.
-std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, CharacterForm form);
-std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, CharacterForm form);
+// Error for a code page the platform does not know. form may be a character form or forms one
+// after the other.
+using TableForm = std::function<void(std::string_view utf8, std::string& out)>;
+std::optional<SingleByteTable> FormedSingleByteTable(CodePageDecoder& decoder, const TableForm& form);
+std::optional<SingleByteTable> FormedSingleByteTable(unsigned codePage, const TableForm& form);
 
 // The whole text at once.
 std::string AnsiToUtf8(std::string_view bytes, unsigned codePage);

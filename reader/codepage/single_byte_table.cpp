@@ -30,29 +30,50 @@ std::optional<SingleByteTable> SingleByteTable::Build(const std::function<std::o
     return table;
 }
 
-// Appends run by run: making room for the longest form of every byte first would cost a fill of
-// several times the text's size.
+namespace {
+
+// Append writes into room made for this many bytes at a time: room for the longest form of every
+// byte of a whole text would cost a fill of several times its size, appending entry by entry a call
+// a byte.
+constexpr std::size_t kAppendBlock = 4096;
+
+// After a byte that does not stand for itself, a block of bytes is looked up in the table whatever
+// they are: in text made mostly of such bytes (a binary file named .INI) looking for a run after each
+// one would cost more than the lookups. The block doubles while the runs found are short, up to
+// the longest, and is short again after a long run (text that is mostly plain).
+constexpr std::size_t kShortestLookedUp = 32;
+constexpr std::size_t kLongestLookedUp = 1024;
+
+}  // namespace
+
 void SingleByteTable::Append(std::string_view bytes, std::string& out) const
 {
-    out.reserve(out.size() + bytes.size());
-    Walk(
-        bytes, [&](std::string_view run) { out.append(run); },
-        [&](const Entry& entry) { out.append(entry.bytes.data(), entry.length); });
+    for (std::size_t next = 0; next < bytes.size(); next += kAppendBlock) {
+        const std::string_view block = bytes.substr(next, kAppendBlock);
+        const std::size_t start = out.size();
+        out.resize(start + Room(block.size()));
+        const char* end = Write(block, out.data() + start);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    }
 }
 
 char* SingleByteTable::Write(std::string_view bytes, char* at) const
 {
-    Walk(
-        bytes,
-        [&](std::string_view run) {
-            std::memcpy(at, run.data(), run.size());
-            at += run.size();
-        },
-        [&](const Entry& entry) {
+    const char* const data = bytes.data();
+    std::size_t lookedUp = kShortestLookedUp;
+    for (std::size_t next = 0; next < bytes.size();) {
+        const std::size_t runEnd = EndOfAsIs(bytes, next);
+        std::memcpy(at, data + next, runEnd - next);
+        lookedUp = runEnd - next >= kShortestLookedUp ? kShortestLookedUp : std::min(2 * lookedUp, kLongestLookedUp);
+        at += runEnd - next;
+        const std::size_t lookedUpEnd = std::min(bytes.size(), runEnd + lookedUp);
+        for (next = runEnd; next < lookedUpEnd; ++next) {
+            const Entry& entry = entries_[static_cast<unsigned char>(data[next])];
             // Copied whole, in one fixed-size store; only its length counts.
             std::memcpy(at, entry.bytes.data(), entry.bytes.size());
             at += entry.length;
-        });
+        }
+    }
     return at;
 }
 

@@ -17,7 +17,8 @@ public:
     void Append(std::string_view bytes, std::string& out) const;
     // The room that Write needs for bytes.
     std::size_t Room(std::size_t bytes) const { return bytes * longest_ + sizeof(Entry::bytes); }
-    // Writes the UTF-8 of bytes from at on (Room(bytes.size()) bytes there) and returns its end.
+    // Writes the UTF-8 of bytes from at on (Room(bytes.size()) bytes there) and returns its end:
+    // one table lookup and one fixed-size store a byte, runs that stand for themselves copied at once.
     char* Write(std::string_view bytes, char* at) const;
 
 private:
@@ -30,21 +31,6 @@ private:
     std::size_t longest_ = 0;
     // Where the printable ASCII that stands for itself ends, from next on.
     std::size_t EndOfAsIs(std::string_view bytes, std::size_t next) const;
-    // Goes through bytes run by run: asIs(run) for each run that stands for itself (found many bytes
-    // at a time), entry(e) for each byte between them.
-    template <typename AsIs, typename EntryOf>
-    void Walk(std::string_view bytes, AsIs&& asIs, EntryOf&& entry) const
-    {
-        for (std::size_t next = 0; next < bytes.size();) {
-            const std::size_t end = EndOfAsIs(bytes, next);
-            asIs(bytes.substr(next, end - next));
-            if (end == bytes.size())
-                break;
-            entry(entries_[static_cast<unsigned char>(bytes[end])]);
-            next = end + 1;
-        }
-    }
-
     // Printable ASCII stands for itself (the ANSI code pages; not EBCDIC), but for at most five
     // exceptions (a JSON string's quote and backslash, HTML's & < > " ').
     bool printableAsIs_ = false;

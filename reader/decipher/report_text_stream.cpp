@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader/codepage/code_page_decoder.h"
 #include "report_format/report_lines.h"
 
 namespace {
@@ -19,13 +20,46 @@ constexpr std::size_t LongestBeginning()
     return longest;
 }
 
+// Each byte's form within a line (form, then a lone CR or LF escaped), where the bytes CR and LF
+// are those characters and nothing else is (not so in EBCDIC, whose LF is another byte) and no other
+// character's form holds either: only there are the line ends the bytes CR LF.
+std::optional<SingleByteTable> LineTable(unsigned codePage, CharacterForm form)
+{
+    CodePageDecoder decoder(codePage);
+    for (unsigned value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const std::optional<std::string> utf8 = decoder.DecodeAlone(byte);
+        const bool lineEnd = utf8 && (*utf8 == "\r" || *utf8 == "\n");
+        if (lineEnd != (byte == '\r' || byte == '\n') || (lineEnd && utf8->front() != byte))
+            return std::nullopt;
+    }
+    bool lineEndsKept = true;
+    std::optional<SingleByteTable> table = FormedSingleByteTable(decoder, [&](std::string_view utf8, std::string& out) {
+        std::string formed;
+        if (form)
+            form(utf8, formed);
+        else
+            AppendValidUtf8(utf8, formed);
+        const bool lineEnd = utf8 == "\r" || utf8 == "\n";
+        if (lineEnd ? formed != utf8 : formed.find_first_of("\r\n") != std::string::npos)
+            lineEndsKept = false;
+        LoneLineEndEscape lone;
+        lone.Append(formed, out);
+        lone.Finish(out);
+    });
+    return lineEndsKept ? std::move(table) : std::nullopt;
+}
+
 }  // namespace
 
 ReportTextStream::ReportTextStream(std::istream& cipher, std::string_view key, const ReportTextOptions& options,
                                    std::size_t pieceSize)
     : cipher_(cipher), options_(options), decipher_(key, "", kDigestName), piece_(pieceSize, '\0')
 {
-    if (!options.raw)
+    if (options.raw)
+        return;
+    lineTable_ = LineTable(options.codePage, options.form);
+    if (!lineTable_)
         converter_.emplace(options.codePage, options.form);
 }
 
@@ -61,6 +95,11 @@ std::string_view ReportTextStream::ToText(std::string_view plain, bool last)
 {
     if (options_.raw)
         return plain;
+    if (lineTable_) {
+        text_.clear();
+        AppendThroughLineTable(plain, last);
+        return text_;
+    }
     converted_.clear();
     converter_->Convert(plain, converted_);
     if (last)
@@ -70,6 +109,32 @@ std::string_view ReportTextStream::ToText(std::string_view plain, bool last)
     if (last)
         lineEnds_.Finish(text_);
     return text_;
+}
+
+void ReportTextStream::AppendThroughLineTable(std::string_view plain, bool last)
+{
+    constexpr std::string_view kLineEnd = "\r\n";
+    if (crWaiting_) {
+        if (plain.empty() && !last)
+            return;
+        crWaiting_ = false;
+        if (plain.starts_with('\n')) {
+            text_ += kLineEnd;
+            plain.remove_prefix(1);
+        } else {
+            lineTable_->Append("\r", text_);
+        }
+    }
+    for (std::size_t end; (end = plain.find(kLineEnd)) != std::string_view::npos;) {
+        lineTable_->Append(plain.substr(0, end), text_);
+        text_ += kLineEnd;
+        plain.remove_prefix(end + kLineEnd.size());
+    }
+    if (!last && plain.ends_with('\r')) {
+        crWaiting_ = true;
+        plain.remove_suffix(1);
+    }
+    lineTable_->Append(plain, text_);
 }
 
 std::string_view ReportTextStream::Next()

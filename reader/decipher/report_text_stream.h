@@ -53,11 +53,16 @@ private:
     // The next deciphered bytes, and whether they are the last.
     std::string_view NextPlain(bool& last);
     std::string_view ToText(std::string_view plain, bool last);
+    void AppendThroughLineTable(std::string_view plain, bool last);
 
     std::istream& cipher_;
     ReportTextOptions options_;
     DecipherStream decipher_;
     std::optional<CodePageConverter> converter_;
+    // A single-byte code page's bytes as they are shown within a line, a lone CR or LF escaped too:
+    // the text is written in one pass, its line ends (the bytes CR LF) found among the bytes.
+    std::optional<SingleByteTable> lineTable_;
+    bool crWaiting_ = false;  // the piece before ended with a CR: a line end if LF comes next
     std::string piece_;
     std::string head_;  // bytes read ahead by BeginsLikeReport
     bool headIsLast_ = false;

@@ -36,12 +36,12 @@ void ReadSettingsTextPieces(const ParsedReport& report, const SettingsFile& file
 }
 
 void ReadNumberedLinePieces(const ParsedReport& report, const NumberRuns& numbers,
-                            const ReportLineSource::TakePiece& take, std::size_t maxLines)
+                            const ReportLineSource::TakePiece& take, std::size_t maxLines, ReadPiecesOf how)
 {
     if (!report.lines)
         return;
     for (std::size_t i = 0; i < numbers.size() && i < maxLines; ++i)
-        report.lines->ReadPieces(numbers[i], numbers[i], take);
+        (report.lines.get()->*how)(numbers[i], numbers[i], take);
 }
 
 void ReadNumberedLines(const ParsedReport& report, const NumberRuns& numbers, const ReportLineSource::Take& take,

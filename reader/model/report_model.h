@@ -238,7 +238,8 @@ void ReadRunErrorMessagePieces(const ParsedReport& report, const ReportLineSourc
 // Lines by their numbers (rising), each in pieces; the first maxLines only when given.
 void ReadNumberedLinePieces(const ParsedReport& report, const NumberRuns& numbers,
                             const ReportLineSource::TakePiece& take,
-                            std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+                            std::size_t maxLines = std::numeric_limits<std::size_t>::max(),
+                            ReadPiecesOf how = &ReportLineSource::ReadPieces);
 // The whole text, lines joined by CR LF as in the report: for what needs it at once (a test).
 std::string SettingsFileText(const ParsedReport& report, const SettingsFile& file);
 

@@ -7,6 +7,7 @@
 #include "reader/base/control_escape.h"
 #include "reader/base/lone_line_end_escape.h"
 #include "reader/base/plain_words.h"
+#include "reader/codepage/code_page.h"
 
 namespace {
 
@@ -78,6 +79,17 @@ void AppendEscaped(std::string_view text, std::string& out, LineEnds lineEnds)
 void AppendHtmlEscaped(std::string_view text, std::string& out)
 {
     AppendEscaped(text, out, LineEnds::kKept);
+}
+
+// With every CR and LF escaped there is no line end left for the lone ones' pass below.
+void AppendHtmlLineEscaped(std::string_view text, std::string& out)
+{
+    AppendEscaped(text, out, LineEnds::kEscaped);
+}
+
+std::optional<SingleByteTable> HtmlLineTable(unsigned codePage)
+{
+    return FormedSingleByteTable(codePage, AppendHtmlLineEscaped);
 }
 
 std::string HtmlEscaped(std::string_view text, LineEnds lineEnds)

@@ -8,6 +8,7 @@
 #include "reader/model/name_groups.h"
 #include "reader/outputs/html_escape.h"
 #include "reader/outputs/html_list_bound.h"
+#include "reader/outputs/output_line_pieces.h"
 
 namespace {
 
@@ -33,21 +34,43 @@ std::string Count(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A report line's pieces escaped for the page, one at a time into one buffer.
+class PageLinePieces {
+public:
+    explicit PageLinePieces(const ParsedReport& report)
+        : escape_(HtmlLineTable(report.codePage), AppendHtmlLineEscaped)
+    {
+    }
+    ReadPiecesOf How() const { return escape_.How(); }
+    // The piece escaped, valid until the next call.
+    const std::string& Escaped(std::string_view piece)
+    {
+        escaped_.clear();
+        escape_.Append(piece, escaped_);
+        return escaped_;
+    }
+
+private:
+    LinePieceEscape escape_;
+    std::string escaped_;
+};
+
 // A settings file's text, as large as the report may be, read back from the report and escaped a
 // piece at a time (a line may be as long as the report), never held whole; its first lines only,
 // the rest stands in the whole report text. Within a line every CR and LF is lone: escaped alike
 // whichever piece holds it.
-void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file)
+void WriteSettingsText(std::ostream& out, const ParsedReport& report, const SettingsFile& file,
+                       PageLinePieces& pieces)
 {
     out << "<pre>";
     bool lineBegins = true;
     ReadSettingsTextPieces(
         report, file,
         [&](std::size_t number, std::string_view piece, bool ends) {
-            out << (lineBegins && number > file.firstTextLine ? "\r\n" : "") << HtmlEscaped(piece, LineEnds::kEscaped);
+            out << (lineBegins && number > file.firstTextLine ? "\r\n" : "") << pieces.Escaped(piece);
             lineBegins = ends;
         },
-        kPageListBound);
+        kPageListBound, pieces.How());
     out << "</pre>";
     if (file.textLines > kPageListBound)
         WriteMoreEntries(out, file.textLines - kPageListBound, "lines of this file",
@@ -62,15 +85,16 @@ void WriteReadBackLines(std::ostream& out, const ParsedReport& report, const Num
 {
     out << "<pre>";
     bool lineBegins = true;
+    PageLinePieces pieces(report);
     ReadNumberedLinePieces(
         report, numbers,
         [&](std::size_t number, std::string_view piece, bool ends) {
             if (numbered && lineBegins)
                 out << "line " << number << ": ";
-            out << HtmlEscaped(piece, LineEnds::kEscaped) << (ends ? "\n" : "");
+            out << pieces.Escaped(piece) << (ends ? "\n" : "");
             lineBegins = ends;
         },
-        kPageListBound);
+        kPageListBound, pieces.How());
     out << "</pre>\n";
     if (numbers.size() > kPageListBound)
         WriteMoreEntries(out, numbers.size() - kPageListBound, what, numbers[kPageListBound]);
@@ -147,10 +171,11 @@ void WriteSettingsFilesSection(std::ostream& out, const ParsedReport& report)
     NotFinished(out, report, ReportSection::kSettingsFiles);
     if (report.settingsFiles.empty() && report.Finished(ReportSection::kSettingsFiles))
         out << "<p class=\"none\">No settings file.</p>\n";
+    PageLinePieces pieces(report);
     for (const SettingsFile& file : report.settingsFiles) {
         out << "<details class=\"settings-file\"><summary><code>" << HtmlEscaped(file.name) << "</code>"
             << (file.read ? "" : " &#8212; <span class=\"ko\">could not be read</span>") << "</summary>";
-        WriteSettingsText(out, report, file);
+        WriteSettingsText(out, report, file, pieces);
         out << "</details>\n";
     }
     out << "</section>\n";

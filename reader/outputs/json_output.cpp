@@ -125,7 +125,7 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
                    const std::vector<Finding>& findings)
 {
     bool first = true;
-    const std::optional<SingleByteTable> table = JsonStringTable(report.codePage);
+    const LinePieceEscape escape(JsonStringTable(report.codePage), AppendJsonStringBody);
     Member(out, first, "schema_version", kJsonSchemaVersion);
     Member(out, first, "file", file);
     Member(out, first, "status", StatusName(report.status));
@@ -139,7 +139,7 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
     out << ",\"run_error\":";
     if (report.runError) {
         out << "{\"step\":" << Dumped(Json(report.runError->step.text)) << ",\"error\":";
-        WriteReadBackTextJson(out, table, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
+        WriteReadBackTextJson(out, escape, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
             ReadRunErrorMessagePieces(report, take, how);
         });
         out << "}";
@@ -162,7 +162,7 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
             members.pop_back();  // the closing brace: the text follows
             out << (i ? "," : "") << members << ",\"text\":";
             if (settings.read)
-                WriteReadBackTextJson(out, table, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
+                WriteReadBackTextJson(out, escape, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
                     ReadSettingsTextPieces(report, settings, take, std::numeric_limits<std::size_t>::max(), how);
                 });
             else
@@ -181,12 +181,12 @@ void WriteJsonLine(std::ostream& out, const std::string& file, const ParsedRepor
         WriteItemsJson(out, "programs", report.programs, [](const ProgramList::Fields& program) {
             return Json{{"name", program[0]}, {"folder", program[1]}, {"line", 0}};
         });
-        WriteReadBackLinesJson(out, "errors", report, report.errors, table);
+        WriteReadBackLinesJson(out, "errors", report, report.errors, escape);
     } else {
         out << ",\"libraries\":null,\"programs\":null,\"errors\":null";
     }
     WriteFindingsJson(out, report, findings);
-    WriteReadBackLinesJson(out, "unrecognised_lines", report, report.unrecognised, table);
+    WriteReadBackLinesJson(out, "unrecognised_lines", report, report.unrecognised, escape);
     out << "}\n";
 }
 

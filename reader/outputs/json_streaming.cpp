@@ -1,6 +1,5 @@
 #include "reader/outputs/json_streaming.h"
 
-#include "reader/outputs/json_string.h"
 
 void FlushWhenFull(std::ostream& out, std::string& buffer)
 {
@@ -10,7 +9,7 @@ void FlushWhenFull(std::ostream& out, std::string& buffer)
     }
 }
 
-void AppendReadBackTextJson(std::ostream& out, std::string& buffer, const std::optional<SingleByteTable>& table,
+void AppendReadBackTextJson(std::ostream& out, std::string& buffer, const LinePieceEscape& escape,
                             const ReadBackPieces& read)
 {
     bool firstLine = true;
@@ -20,27 +19,24 @@ void AppendReadBackTextJson(std::ostream& out, std::string& buffer, const std::o
             buffer += "\\r\\n";
         firstLine = false;
         lineBegins = ends;
-        if (table)
-            table->Append(piece, buffer);
-        else
-            AppendJsonStringBody(piece, buffer);
+        escape.Append(piece, buffer);
         FlushWhenFull(out, buffer);
     };
-    read(take, table ? &ReportLineSource::ReadBytePieces : &ReportLineSource::ReadPieces);
+    read(take, escape.How());
 }
 
-void WriteReadBackTextJson(std::ostream& out, const std::optional<SingleByteTable>& table,
+void WriteReadBackTextJson(std::ostream& out, const LinePieceEscape& escape,
                            const ReadBackPieces& read)
 {
     std::string buffer = "\"";
     buffer.reserve(kWriteBufferBytes + 4096);
-    AppendReadBackTextJson(out, buffer, table, read);
+    AppendReadBackTextJson(out, buffer, escape, read);
     buffer += '"';
     out << buffer;
 }
 
 void WriteReadBackLinesJson(std::ostream& out, std::string_view key, const ParsedReport& report,
-                            const NumberRuns& numbers, const std::optional<SingleByteTable>& table)
+                            const NumberRuns& numbers, const LinePieceEscape& escape)
 {
     std::string buffer = "," + JsonLineText(nlohmann::ordered_json(key)) + ":[";
     buffer.reserve(kWriteBufferBytes + 4096);
@@ -50,7 +46,7 @@ void WriteReadBackLinesJson(std::ostream& out, std::string_view key, const Parse
         buffer += i ? ",{\"line\":" : "{\"line\":";
         lineNumbers.Append(number, buffer);
         buffer += ",\"text\":\"";
-        AppendReadBackTextJson(out, buffer, table, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
+        AppendReadBackTextJson(out, buffer, escape, [&](const ReportLineSource::TakePiece& take, ReadPiecesOf how) {
             if (report.lines)
                 (report.lines.get()->*how)(number, number, take);
         });

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/codepage/single_byte_table.h"
 #include "reader/model/report_model.h"
 #include "reader/outputs/json_output.h"
+#include "reader/outputs/output_line_pieces.h"
 
 // The pieces of a report's JSON that are written as they are made, never gathered: texts read back
 // from the report, and lists of millions of lines.
@@ -54,18 +54,17 @@ void FlushWhenFull(std::ostream& out, std::string& buffer);
 // Lines read back from the report in pieces (read hands them to its take, read as how says) as
 // the inside of one JSON string, lines joined by CR LF, appended to buffer and written out as it
 // fills: each piece's escaped form is the part of the whole text's (a piece holds whole characters,
-// and line ends stand between whole lines), so a line as long as the report is never gathered. A
-// single-byte code page's lines go from their bytes through table; the others are converted first.
+// and line ends stand between whole lines), so a line as long as the report is never gathered.
 using ReadBackPieces = std::function<void(const ReportLineSource::TakePiece&, ReadPiecesOf how)>;
-void AppendReadBackTextJson(std::ostream& out, std::string& buffer, const std::optional<SingleByteTable>& table,
+void AppendReadBackTextJson(std::ostream& out, std::string& buffer, const LinePieceEscape& escape,
                             const ReadBackPieces& read);
 // The same as a whole JSON string, quotes included, written to out.
-void WriteReadBackTextJson(std::ostream& out, const std::optional<SingleByteTable>& table,
+void WriteReadBackTextJson(std::ostream& out, const LinePieceEscape& escape,
                            const ReadBackPieces& read);
 // Writes ,"key":[{"line":N,"text":"..."},...] of lines kept by their numbers, each text read back in
 // pieces.
 void WriteReadBackLinesJson(std::ostream& out, std::string_view key, const ParsedReport& report,
-                            const NumberRuns& numbers, const std::optional<SingleByteTable>& table);
+                            const NumberRuns& numbers, const LinePieceEscape& escape);
 
 // Writes ,"key":[...] for a scan list: each distinct item's object is made once (object(fields),
 // its "line" last) and written with each line's number in place of its line.

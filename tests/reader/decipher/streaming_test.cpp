@@ -191,6 +191,9 @@ TEST(ReportTextStreamTest, TinyPiecesGiveTheSameText)
         {{1252, false}, "\n", "\\x0a", false, false},
         {{1252, false}, "Unknown error:\r\n\ra\nb\r\r\n", "Unknown error:\r\n\\x0da\\x0ab\\x0d\r\n", true, true},
         {{1252, false}, "Unknown error:\r\n-Step\r", "Unknown error:\r\n-Step\\x0d", true, false},
+        // EBCDIC (500), whose LF is the byte 0x25 and whose byte 0x0A is U+008E: its line ends are found
+        // in the converted text. Fault: a table of bytes taking the bytes CR LF for the line end.
+        {{500, false}, "\x0d\x25\x0d\x0a", "\r\n\\x0d\\u008e", false, true},
     };
     for (const Case& c : cases) {
         const std::string cipher = EncryptReport(c.plain, kKey, "", "SHA1");

@@ -10,6 +10,7 @@
 #include "reader/outputs/json_output.h"
 #include "reader/parse/report_line_source.h"
 #include "reader/parse/report_parse.h"
+#include "tests/reader/converted_text.h"
 #include "tests/reader/report_samples.h"
 
 using namespace samples;
@@ -95,12 +96,27 @@ struct LineCase {
     std::string utf8;  // as it reads
 };
 
+// Every byte value between two runs of printable ASCII, as the platform's converter reads it.
+LineCase EveryByteCase(const char* name, unsigned codePage)
+{
+    std::string line = "run before";
+    for (int value = 0; value < 256; ++value)
+        line += static_cast<char>(value);
+    line += "run after";
+    return {name, line, codePage, ConvertedWithoutTable(line, codePage)};
+}
+
 const std::vector<LineCase> kLineCases = {
     // Fault: escapes made of a piece's end and the next piece's start; a character divided between
     // pieces shown as U+FFFD; a CR at a piece's end lost or doubled.
     {"escapes", "a\"b\\c\x01\r<&>\xe9\n\r\x85\r", 1252, "a\"b\\c\x01\r<&>\xc3\xa9\n\r\xe2\x80\xa6\r"},
     {"double-byte", "\x82\xa0=\x82\xa0\r\x82\xa0\"", 932, "\xe3\x81\x82=\xe3\x81\x82\r\xe3\x81\x82\""},
     {"separators", "x\xe2\x80\xa8y\xe2\x80\xaez", 65001, "x\xe2\x80\xa8y\xe2\x80\xaez"},
+    // Fault: a single-byte code page's table (one lookup a byte, runs copied at once) writing other
+    // than the escape of the converted text, where a piece ends inside a run or after an escape.
+    EveryByteCase("every byte, 1252", 1252),
+    EveryByteCase("every byte, 1251", 1251),
+    EveryByteCase("every byte, 932 (no table)", 932),
 };
 
 }  // namespace
