@@ -41,8 +41,9 @@ private:
     const std::string& Prepared(std::string_view sql, int parameterCount);
     // Sends a statement without waiting for its outcome (libpq's pipeline mode).
     void Send(std::string_view sql, const StoreValues& values);
-    // Waits for the statements sent and fails with the first one's failure.
-    void Drain();
+    // Waits for the statements sent and fails with the first one's failure; else the last one's
+    // outcome (none when nothing was sent).
+    Result Drain();
     [[noreturn]] void Fail(const std::string& why);
 
     std::string name_;  // the URI without a password
