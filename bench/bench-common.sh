@@ -57,6 +57,18 @@ bench_encipher() {
   openssl enc -e -aes-192-cbc -nopad -K "$aes_key" -iv "$iv" -in "$1" -out "$2"
 }
 
+# bench_encipher_folder BUILD_DIR PLAIN_DIR REPORT_DIR: each PLAIN_DIR/NAME.txt as REPORT_DIR/NAME.log,
+# by the native build's dorvex-encipher-report with thousands of reports a call: a process a report
+# (openssl's) took longer than the benchmark itself for 10,000 reports on a loaded machine.
+bench_encipher_folder() {
+  local tool=$1/packaging/dorvex-encipher-report plain
+  [ -x "$tool" ] || { echo "no dorvex-encipher-report at $tool: build the native preset first" >&2; exit 1; }
+  printf '%s\n' "$DORVEX_REPORT_KEY" > "$work/report-key.txt"
+  for plain in "$2"/*.txt; do
+    printf '%s\0%s\0' "$plain" "$3/$(basename "$plain" .txt).log"
+  done | xargs -0 -n 2000 "$tool" "$work/report-key.txt"
+}
+
 # measure NAME COMMAND...: runs the command, its output thrown away, and keeps the best wall time and
 # the best CPU time (user + system) of NAME over the calls in best_time[NAME], best_cpu[NAME], and
 # the highest peak resident memory in peak_kb[NAME].

@@ -15,14 +15,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh"
 
 reports=${2:-1000}
 rounds=${ROUNDS:-3}
-bench_start "${1:-build/native}"
+build=${1:-build/native}
+bench_start "$build"
+chmod 755 "$work"
 
 echo "Generating $reports reports in $work"
 mkdir -p "$work/plain" "$work/reports"
 python3 "$(dirname "${BASH_SOURCE[0]}")/typical_reports.py" "$work" "$reports"
-for plain in "$work"/plain/*.txt; do
-  bench_encipher "$plain" "$work/reports/$(basename "$plain" .txt).log"
-done
+bench_encipher_folder "$build" "$work/plain" "$work/reports"
+rm -r "$work/plain"
 
 bench_start_postgres
 

@@ -1,7 +1,9 @@
 // Enciphers a plain-text report with a build's report key, as Dorvex.exe saves one. The sample
 // rules' test reports are made with it at build time: the tree holds them as plain text, since the
 // key is a setting of each build and never part of the tree.
-//   dorvex-encipher-report KEY_FILE PLAIN_REPORT ENCIPHERED_REPORT
+//   dorvex-encipher-report KEY_FILE PLAIN_REPORT ENCIPHERED_REPORT [PLAIN_REPORT ENCIPHERED_REPORT]...
+// Several pairs in one call: the benchmarks encipher thousands of reports, and a process each cost
+// more than the enciphering on a loaded machine.
 // The key file is read as dorvex-read's --key-file is. A host tool: the Windows build runs the
 // native build's copy.
 #include <fstream>
@@ -44,13 +46,16 @@ std::string KeyOfFile(const std::string& keyFile)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: dorvex-encipher-report KEY_FILE PLAIN_REPORT ENCIPHERED_REPORT\n";
+    if (argc < 4 || argc % 2 != 0) {
+        std::cerr << "usage: dorvex-encipher-report KEY_FILE PLAIN_REPORT ENCIPHERED_REPORT "
+                     "[PLAIN_REPORT ENCIPHERED_REPORT]...\n";
         return 2;
     }
     try {
+        const std::string key = KeyOfFile(argv[1]);
         // The same key digest and vector as the program's own save.
-        WriteBytes(argv[3], EncryptReport(ReadBytes(argv[2]), KeyOfFile(argv[1]), "", "SHA1"));
+        for (int pair = 2; pair < argc; pair += 2)
+            WriteBytes(argv[pair + 1], EncryptReport(ReadBytes(argv[pair]), key, "", "SHA1"));
     } catch (const ReaderFailure& failure) {
         std::cerr << "dorvex-encipher-report: " << failure.message << "\n";
         return 1;

@@ -186,24 +186,30 @@ const std::string& PostgresStore::Prepared(std::string_view sql, int parameterCo
 void PostgresStore::Send(std::string_view sql, const StoreValues& values)
 {
     const ParameterTexts parameters(values);
-    const std::string& name = Prepared(sql, parameters.Count());
+    // A statement without values (a savepoint's end, a commit) runs once a report or a batch: sent
+    // unnamed rather than kept prepared.
+    const std::string* name = values.empty() ? nullptr : &Prepared(sql, parameters.Count());
     if (sent_ >= kMostSent)
         Drain();
     if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection_) != 1)
         Fail(ConnectionMessage(connection_));
-    if (PQsendQueryPrepared(connection_, name.c_str(), parameters.Count(), parameters.Pointers(), nullptr, nullptr,
-                            0) != 1)
+    const int sent = name ? PQsendQueryPrepared(connection_, name->c_str(), parameters.Count(), parameters.Pointers(),
+                                                nullptr, nullptr, 0)
+                          : PQsendQueryParams(connection_, std::string(sql).c_str(), 0, nullptr, nullptr, nullptr,
+                                              nullptr, 0);
+    if (sent != 1)
         Fail(ConnectionMessage(connection_));
     ++sent_;
 }
 
-void PostgresStore::Drain()
+PostgresStore::Result PostgresStore::Drain()
 {
     if (PQpipelineStatus(connection_) == PQ_PIPELINE_OFF)
-        return;
+        return nullptr;
     if (PQpipelineSync(connection_) != 1)
         Fail(ConnectionMessage(connection_));
     std::string failure;
+    Result last;
     // Each statement's outcome is followed by a null result; the sync's ends the pipeline. A lost
     // connection ends it early.
     for (std::size_t ends = 0; ends <= sent_;) {
@@ -219,17 +225,28 @@ void PostgresStore::Drain()
             break;
         if (status == PGRES_FATAL_ERROR && failure.empty())
             failure = OneLine(PQresultErrorMessage(result.get()));
+        last = std::move(result);
     }
     sent_ = 0;
     if (PQstatus(connection_) != CONNECTION_OK || PQexitPipelineMode(connection_) != 1)
         Fail(ConnectionMessage(connection_));
     if (!failure.empty())
         Fail(failure);
+    return last;
 }
 
 PostgresStore::Result PostgresStore::Run(std::string_view sql, const StoreValues& values)
 {
-    Drain();
+    // After rows sent ahead, the statement joins them and one sync reads every outcome: a wait for
+    // the server fewer than draining first (a report's savepoint end and each settings file's id).
+    // A failure of the rows before it is still the one reported.
+    if (PQpipelineStatus(connection_) != PQ_PIPELINE_OFF) {
+        Send(sql, values);
+        Result result = Drain();
+        if (Failed(result.get()))
+            Fail(ConnectionMessage(connection_));
+        return result;
+    }
     Result result;
     if (values.empty()) {
         result.reset(PQexec(connection_, std::string(sql).c_str()));
@@ -264,6 +281,8 @@ std::optional<std::int64_t> PostgresStore::QueryNumber(std::string_view sql, con
 
 void PostgresStore::ExecuteScript(const std::string& sql)
 {
+    // Several statements in one text are refused in pipeline mode: the rows sent before are drained.
+    Drain();
     Run(sql, {});
 }
 

@@ -43,8 +43,9 @@ private:
     const std::string& Prepared(std::string_view sql, int parameterCount);
     // Sends a statement without waiting for its outcome (libpq's pipeline mode).
     void Send(std::string_view sql, const StoreValues& values);
-    // Waits for the statements sent and fails with the first one's failure.
-    void Drain();
+    // Waits for the statements sent and fails with the first one's failure; else the last one's
+    // outcome (none when nothing was sent).
+    Result Drain();
     // Sends a text to the session's long_text table by COPY ... FROM STDIN, in pieces, and returns
     // its length; a failure while it is read ends the copy as failed.
     std::size_t CopyText(const TextReading& read);

@@ -42,13 +42,16 @@ void RefuseWhatIsNoDatabase(const std::string& file)
 constexpr int kSavepointBytesInMemory = 4 << 20;
 
 // Set once, before SQLite's first use in the process; a later call is refused and changes nothing.
-void KeepSavepointsInMemory()
+// SQLite's count of its memory takes a process-wide mutex at every allocation, a few for each row
+// stored; the reader never reads that count.
+void ConfigureSqlite()
 {
-    static const bool kept = [] {
+    static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kSavepointBytesInMemory);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();
-    (void)kept;
+    (void)configured;
 }
 
 // $1, $2... (the form both engines are written in) as SQLite's ?1, ?2...
@@ -71,10 +74,12 @@ void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const
 SqliteStore::SqliteStore(const std::string& file) : file_(file)
 {
     RefuseWhatIsNoDatabase(file);
-    KeepSavepointsInMemory();
+    ConfigureSqlite();
     // The handle is made even when the opening fails: closed here on every failure, since a
     // constructor that throws runs no destructor.
-    const int opened = sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // NOMUTEX: a connection is used by one thread, and its mutex cost a lock at every statement.
+    const int opened = sqlite3_open_v2(file.c_str(), &database_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
         if (opened != SQLITE_OK)
             Fail("it cannot be opened");

@@ -19,6 +19,7 @@ public:
     const std::string& Name() const override { return file_; }
     const char* Engine() const override { return "sqlite"; }
     std::size_t ReportsPerCommit() const override { return 50; }
+    std::size_t RowsPerStatement() const override { return 64; }
     void Execute(std::string_view sql, const StoreValues& values) override;
     std::optional<std::int64_t> QueryNumber(std::string_view sql, const StoreValues& values) override;
     void ExecuteScript(const std::string& sql) override;

@@ -84,6 +84,17 @@ inline const std::string kScan = Lines({
     "-EXE Found Lumentra.exe in C:\\Program Files (x86)\\Velmora\\",
 });
 
+// A scan of count libraries LIB000.DLL... of versions 1.0.0.0, 1.0.0.1...
+inline std::string ScanOfLibraries(int count)
+{
+    std::string scan = Lines({"Scanning...", "-DLL  "});
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(1000 + i).substr(1);
+        scan += "-DLL Found LIB" + number + ".DLL (1.0.0." + std::to_string(i) + ") in C:\\V\\\r\n";
+    }
+    return scan + Lines({"-EXE  "});
+}
+
 // The report of the imagined machine with one product and a VirtualStore copy, on the given
 // Windows type.
 inline std::string CompleteOf(std::string_view windowsType)

@@ -317,6 +317,28 @@ TEST_P(StoreTest, RowRefusedByTheDatabaseEndsTheLoadAtItsReport)
     EXPECT_EQ(Rows(store, "SELECT count(*) FROM tickets"), std::vector<std::string>{"2"});
 }
 
+// Rows go in many to a statement: a row refused in the middle of a full statement (the 41st of 150)
+// takes back that statement and the statements of the report before it, and nothing else.
+TEST_P(StoreTest, RowRefusedInsideAStatementOfManyRowsLeavesNothingOfItsReport)
+{
+    const std::string store = NewStore();
+    const std::string first = Save("queue/1.log", ReportOn("Windows7"));
+    ASSERT_EQ(Run({"--store", store, first}).status, kReaderOk);
+    RefuseRows(store, OnPostgres(), "libraries", "NEW.name = 'LIB040.DLL'");
+    auto scanning = [](const std::string& windows, int libraries) {
+        return Header(windows) + kProducts + kWriteTests + kVirtualStoreDeleted + kSettings + ScanOfLibraries(libraries);
+    };
+    Save("queue/2.log", scanning("Windows10", 40));
+    Save("queue/3.log", scanning("Windows11", 150));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderStore) << r.err;
+    EXPECT_NE(r.err.find("libraries row refused"), std::string::npos) << r.err;
+    EXPECT_EQ(Rows(store, "SELECT r.windows_type, count(l.name) FROM reports r LEFT JOIN libraries l "
+                          "ON l.report_id = r.id GROUP BY r.id, r.windows_type ORDER BY r.id"),
+              (std::vector<std::string>{"Windows7|1", "Windows10|40"}));
+    EXPECT_EQ(Rows(store, "SELECT count(*) FROM settings_keys"), std::vector<std::string>{"2"});
+}
+
 // A place the database refuses to record for a report stored before (outside any report's
 // savepoint) must not take back the reports of its transaction silently: every report a line calls
 // stored is in the store.

@@ -91,6 +91,14 @@ std::vector<RowsCase> Cases()
          {{"SELECT k.section, k.key, k.value, k.line FROM settings_keys k ORDER BY k.line, k.key",
            {"|Loose|1|80", "Main|Language|EN|83", "Main|DataPath|C:\\Data|84", "Main|language|DE|84"}},
           {"SELECT outcome, path FROM virtualstore", {"none|NULL"}}}},
+        // More rows than one INSERT takes: every full statement and the rest each row once, with
+        // its own values (a statement's parameters numbered past one row's).
+        {"scan of more rows than one statement takes",
+         Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings + ScanOfLibraries(150),
+         {{"SELECT count(*), count(DISTINCT name), min(name), max(name), sum(version_4), max(line) - min(line), "
+           "min(folder) FROM libraries WHERE version = '1.0.0.' || version_4 AND name = 'LIB' || "
+           "substr(CAST(1000 + version_4 AS TEXT), 2) || '.DLL'",
+           {"150|150|LIB000.DLL|LIB149.DLL|11175|149|C:\\V\\"}}}},
         // A version that is not numbers keeps its text and has no numbers.
         {"version that is no number",
          Header() + kProducts + kWriteTests + kVirtualStoreNone + kSettings +
