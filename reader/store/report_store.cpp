@@ -58,21 +58,22 @@ void ReportStore::Commit()
     inBatch_ = 0;
 }
 
-bool ReportStore::RecordPlaceIfStored(const std::string& sha256, const ReportPlace& place)
+std::optional<std::int64_t> ReportStore::StoredReport(const std::string& sha256)
+{
+    return database_->QueryNumber(kReportOfIdentity, {sha256});
+}
+
+void ReportStore::RecordPlaceOfStored(std::int64_t id, const ReportPlace& place)
 {
     // A nightly run over a folder of stored reports writes only what is new, and a place already
     // recorded costs no write at all.
-    const std::optional<std::int64_t> id = database_->QueryNumber(kReportOfIdentity, {sha256});
-    if (!id)
-        return false;
-    const bool known = database_->QueryNumber("SELECT 1 FROM tickets WHERE report_id = $1 AND file = $2",
-                                              {*id, StoreText(place.file)})
-                           .has_value();
+    const bool known =
+        database_->QueryNumber("SELECT 1 FROM tickets WHERE report_id = $1 AND file = $2", {id, StoreText(place.file)})
+            .has_value();
     if (!known) {
         Write();
-        RecordPlace(*id, place);
+        RecordPlace(id, place);
     }
-    return true;
 }
 
 bool ReportStore::Store(const std::string& sha256, const ReportPlace& place, const ParsedReport& report,

@@ -30,8 +30,10 @@ public:
 
     const std::string& Name() const { return database_->Name(); }
 
-    // Whether a report of this identity is stored already; when it is, the place is recorded too.
-    bool RecordPlaceIfStored(const std::string& sha256, const ReportPlace& place);
+    // The stored report of this identity, when there is one.
+    std::optional<std::int64_t> StoredReport(const std::string& sha256);
+    // Records another place a stored report was found at; a place recorded before costs no write.
+    void RecordPlaceOfStored(std::int64_t id, const ReportPlace& place);
     // Stores the report whole with its place. False: another load stored it meanwhile, and only the
     // place was recorded. A failure leaves nothing of this report; the batch before it stays open.
     bool Store(const std::string& sha256, const ReportPlace& place, const ParsedReport& report,

@@ -135,6 +135,29 @@ TEST_P(StoreTest, StoringAgainAddsOnlyThePlace)
     EXPECT_EQ(Rows(store, "SELECT count(*) FROM libraries"), std::vector<std::string>{"2"});
 }
 
+// Each report is read while the one before it is written: the lines still come in the reports'
+// order, and a copy of a report met in the same load, looked up before its original was written,
+// is stored once with both places.
+TEST_P(StoreTest, CopyInTheSameLoadIsStoredOnceAndLinesKeepTheirOrder)
+{
+    const std::string store = NewStore();
+    const std::string original = Save("queue/1.log", ReportOn("Windows7"));
+    const fs::path copy = folder / "queue" / "2.log";
+    fs::copy_file(original, copy);
+    const std::string empty = WriteFile("queue/3.log", "");
+    const std::string other = Save("queue/4.log", ReportOn("Windows10"));
+    ReaderResult r = Run({"--store", store, (folder / "queue").string()});
+    EXPECT_EQ(r.status, kReaderNotAReport) << r.err;
+    const std::string lines = "dorvex-read: \"" + original + "\": stored\n"
+                              "dorvex-read: \"" + copy.string() + "\": already stored\n"
+                              "dorvex-read: \"" + empty + "\": not stored: ";
+    EXPECT_EQ(r.err.substr(0, lines.size()), lines) << r.err;
+    EXPECT_TRUE(r.err.ends_with("dorvex-read: \"" + other + "\": stored\n")) << r.err;
+    EXPECT_EQ(Rows(store, "SELECT r.windows_type, t.file FROM tickets t JOIN reports r ON r.id = t.report_id "
+                          "ORDER BY t.file"),
+              (std::vector<std::string>{"Windows7|" + original, "Windows7|" + copy.string(), "Windows10|" + other}));
+}
+
 // Reports that cannot be read are named and not stored; the exit status says so, the others are stored.
 TEST_P(StoreTest, UnreadableReportsAreNotStored)
 {
