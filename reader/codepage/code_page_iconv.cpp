@@ -26,12 +26,17 @@ std::string IconvName(unsigned codePage)
 
 class Iconv {
 public:
-    explicit Iconv(unsigned codePage) : handle_(::iconv_open("UTF-8", IconvName(codePage).c_str()))
+    explicit Iconv(unsigned codePage) : name_(IconvName(codePage)), handle_(::iconv_open("UTF-8", name_.c_str()))
     {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
+        if (handle_ == kNoHandle)
             throw Error(L"Unknown code page " + std::to_wstring(codePage));
     }
-    ~Iconv() { ::iconv_close(handle_); }
+    ~Iconv()
+    {
+        ::iconv_close(handle_);
+        if (probe_ != kNoHandle)
+            ::iconv_close(probe_);
+    }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
@@ -45,6 +50,7 @@ public:
         std::size_t used = out.size();
         out.resize(used + inLeft * 3 + 16);
         for (;;) {
+            const char* callStart = inAt;
             char* outAt = out.data() + used;
             std::size_t outLeft = out.size() - used;
             bool flushing = final && inLeft == 0;
@@ -68,8 +74,19 @@ public:
                 out.resize(out.size() * 2);
             out.replace(used, kReplacement.size(), kReplacement);
             used += kReplacement.size();
-            ++inAt;
-            --inLeft;
+            if (flushing) {
+                Reset();
+                break;
+            }
+            // The converter stops at the start of an ill-formed sequence, whose first byte is stepped
+            // over; but glibc's UHC (949) takes one unassigned pair whole before it says so, and
+            // stepping over the byte after it would lose that byte (a line end, say).
+            if (!AteIllFormed(std::string_view(callStart, static_cast<std::size_t>(inAt - callStart)))) {
+                ++inAt;
+                --inLeft;
+            } else if (inLeft == 0 && !final) {
+                break;
+            }
         }
         out.resize(used);
         return in.size() - inLeft;
@@ -92,7 +109,33 @@ public:
     }
 
 private:
+    static inline const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
+
+    // Whether the bytes a call took before it failed hold the ill-formed sequence itself: converted
+    // alone, by a converter of their own, they fail too. Each byte is looked at once more at most.
+    bool AteIllFormed(std::string_view taken)
+    {
+        if (taken.empty())
+            return false;
+        if (probe_ == kNoHandle && (probe_ = ::iconv_open("UTF-8", name_.c_str())) == kNoHandle)
+            throw Error(L"Code page conversion failed");
+        ::iconv(probe_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(taken.data());
+        std::size_t inLeft = taken.size();
+        char utf8[256];
+        for (;;) {
+            char* out = utf8;
+            std::size_t outLeft = sizeof utf8;
+            if (::iconv(probe_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+                return false;
+            if (errno != E2BIG)
+                return errno == EILSEQ;
+        }
+    }
+
+    std::string name_;
     iconv_t handle_;
+    iconv_t probe_ = kNoHandle;  // opened at the first ill-formed sequence
 };
 
 }  // namespace

@@ -102,6 +102,9 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
         {65001, "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n", "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\r\n"},
         // A lead byte with no trail byte at the very end.
         {932, "abc\x83", ""},
+        // An unassigned pair of Unified Hangul Code, which glibc's converter takes whole before it
+        // fails: at the end of a piece, and followed by a line end that must stay.
+        {949, "\xa2\xe8\r\nx\xa2\xe8", ""},
         // Bytes that need the table (and the page's entities) at every place in a block of sixteen
         // or eight bytes: whole, the text takes the many-at-a-time way; in short pieces, only the table.
         {1252, LinesOfEveryLength("C:\\Caf\xe9\x1b[0m\t\x7f<&>\"'\r\n"), ""},
@@ -111,6 +114,9 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
         if (!c.utf8.empty()) {
             EXPECT_EQ(whole, c.utf8) << c.codePage;
         }
+        // Whatever a code page makes of an ill-formed character, the line end after it stays.
+        if (const std::size_t end = c.ansi.find("\r\n"); end != std::string::npos)
+            EXPECT_NE(whole.find("\r\n"), std::string::npos) << c.codePage;
         for (CharacterForm form : {CharacterForm{}, CharacterForm{ShowControls}, CharacterForm{AppendHtmlEscaped}}) {
             CodePageConverter wholeConverter(c.codePage, form);
             std::string expected;
