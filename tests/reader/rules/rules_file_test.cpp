@@ -60,6 +60,13 @@ const BadFileCase kSyntaxAndKeys[] = {
     {"WrongType", RuleWith(kHead + "library = { name = \"A\", present = \"no\" }"),
      "kb.toml:5:35: rule \"r\": \"present\" must be true or false"},
     {"NoCondition", RuleWith(kHead), "kb.toml:1:1: rule \"r\": no condition"},
+    // A character the TOML library's whitespace test once left undefined (U+01DE, U+3001, U+FEFE).
+    {"LetterRightAfterAValue", "[[rule]]\nid = 1\xC7\x9E\n",
+     "kb.toml:2:7: Error while parsing decimal integer: expected digit, saw '\xC7\x9E'"},
+    {"IdeographicCommaRightAfterAValue", "[[rule]]\nid = 1\xE3\x80\x81\n",
+     "kb.toml:2:7: Error while parsing decimal integer: expected digit, saw '\xE3\x80\x81'"},
+    {"PresentationFormRightAfterAValue", "[[rule]]\nid = 1\xEF\xBB\xBE\n",
+     "kb.toml:2:7: Error while parsing decimal integer: expected digit, saw '\xEF\xBB\xBE'"},
     {"EmptyAlternatives", RuleWith(kHead + "any = []"),
      "kb.toml:5:7: rule \"r\": \"any\" must be an array of tables, each one alternative"},
 };
