@@ -115,8 +115,9 @@ TEST(CodePageConverterTest, PiecesGiveWhatTheWholeTextGives)
             EXPECT_EQ(whole, c.utf8) << c.codePage;
         }
         // Whatever a code page makes of an ill-formed character, the line end after it stays.
-        if (const std::size_t end = c.ansi.find("\r\n"); end != std::string::npos)
+        if (c.ansi.find("\r\n") != std::string::npos) {
             EXPECT_NE(whole.find("\r\n"), std::string::npos) << c.codePage;
+        }
         for (CharacterForm form : {CharacterForm{}, CharacterForm{ShowControls}, CharacterForm{AppendHtmlEscaped}}) {
             CodePageConverter wholeConverter(c.codePage, form);
             std::string expected;
